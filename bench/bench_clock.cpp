@@ -1,5 +1,5 @@
 #include "BenchmarkMain.h"
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,9 +2,9 @@
 // fake Dropbox server, next to the same HTTP call made directly; and a 5 MB month file up and down.
 // Needs the pendulo-courier program built next to this one (build/<preset>/bin).
 
-#include "CloudCourierConnection.h"
 #include "FakeDropboxServer.h"
-#include "linux/LocalTimeZone.h"
+#include "courier/protocol/CloudCourierConnection.h"
+#include "platform/linux/LocalTimeZone.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -1,15 +1,15 @@
 #include "BenchmarkMain.h"
 #include "StoreGenerator.h"
 
-#include "Activity.h"
-#include "ActivityExporter.h"
-#include "ActivityImporter.h"
-#include "ActivityXMLReader.h"
-#include "ExportFormatSettings.h"
-#include "ImportStore.h"
-#include "fakes/FakeClock.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "export/ActivityExporter.h"
+#include "export/ActivityImporter.h"
+#include "export/ActivityXMLReader.h"
+#include "export/ExportFormatSettings.h"
+#include "export/ImportStore.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "ActivityParser.h"
 #include "BenchmarkMain.h"
+#include "core/tracking/ActivityParser.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "BenchmarkMain.h"
 #include "StoreGenerator.h"
 
-#include "Activity.h"
-#include "ActivityManager.h"
-#include "PdSettings.h"
-#include "Project.h"
-#include "fakes/FakeClock.h"
-#include "report/ReportQuery.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/entities/Project.h"
+#include "core/report/ReportQuery.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/ObjectStore.h"
+#include "core/tracking/ActivityManager.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <benchmark/benchmark.h>
 

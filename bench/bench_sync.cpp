@@ -1,12 +1,12 @@
-#include "ActivityHashItem.h"
 #include "BenchmarkMain.h"
 #include "InMemoryBackend.h"
-#include "PDSyncService.h"
 #include "StoreGenerator.h"
-#include "SyncJson.h"
+#include "sync/ActivityHashItem.h"
+#include "sync/PDSyncService.h"
+#include "sync/SyncJson.h"
 
-#include "PDSyncFile.h"
-#include "store/ObjectStore.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/store/ObjectStore.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
-#include "DesktopProgram.h"
-#include "linux/LocalTimeZone.h"
+#include "app/DesktopProgram.h"
+#include "platform/linux/LocalTimeZone.h"
 
 #ifdef PENDULO_HAS_CLI
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 #endif
 
 int main(int argc, char *argv[])

@@ -1,6 +1,6 @@
 #include "BenchmarkMain.h"
 
-#include "linux/LocalTimeZone.h"
+#include "platform/linux/LocalTimeZone.h"
 
 #include <benchmark/benchmark.h>
 

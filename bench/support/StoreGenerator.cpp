@@ -1,8 +1,8 @@
 #include "StoreGenerator.h"
 
-#include "DateHelpers.h"
-#include "StoreSchema.h"
-#include "store/ObjectStore.h"
+#include "core/storage/StoreSchema.h"
+#include "core/store/ObjectStore.h"
+#include "core/time/DateHelpers.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,9 +1,9 @@
-#include "DesktopProgram.h"
+#include "app/DesktopProgram.h"
 
-#include "controller/DesktopController.h"
-#include "linux/LocalTimeZoneWatcher.h"
-#include "linux/SingleInstance.h"
-#include "linux/TerminationSignals.h"
+#include "app/controller/DesktopController.h"
+#include "platform/linux/LocalTimeZoneWatcher.h"
+#include "platform/linux/SingleInstance.h"
+#include "platform/linux/TerminationSignals.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

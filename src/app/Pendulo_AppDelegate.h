@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecentActivityEntry.h"
-#include "storage/StoreController.h"
+#include "app/RecentActivityEntry.h"
+#include "core/storage/StoreController.h"
 
 #include <QObject>
 #include <QPointer>

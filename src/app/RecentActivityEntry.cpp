@@ -1,4 +1,4 @@
-#include "RecentActivityEntry.h"
+#include "app/RecentActivityEntry.h"
 
 namespace RecentActivities {
 

@@ -1,8 +1,8 @@
-#include "ActivityFilterOptions.h"
+#include "cli/ActivityFilterOptions.h"
 
-#include "Project.h"
-#include "Task.h"
-#include "store/Context.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/store/Context.h"
 
 #include <QCommandLineParser>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ReportFilter.h"
-#include "report/ReportPeriod.h"
+#include "core/report/ReportFilter.h"
+#include "core/report/ReportPeriod.h"
 
 #include <QCommandLineOption>
 #include <QDate>

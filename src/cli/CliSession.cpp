@@ -1,6 +1,6 @@
-#include "CliSession.h"
+#include "cli/CliSession.h"
 
-#include "store/ObjectStore.h"
+#include "core/store/ObjectStore.h"
 
 #include <QDir>
 

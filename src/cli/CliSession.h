@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ExportFormatSettings.h"
-#include "PdSettings.h"
-#include "SystemClock.h"
-#include "linux/XdgAutostartLoginItem.h"
-#include "storage/ErrorPresenter.h"
-#include "storage/StoreController.h"
+#include "core/settings/PdSettings.h"
+#include "core/storage/ErrorPresenter.h"
+#include "core/storage/StoreController.h"
+#include "export/ExportFormatSettings.h"
+#include "platform/SystemClock.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QSettings>
 

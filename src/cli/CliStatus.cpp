@@ -1,4 +1,4 @@
-#include "CliStatus.h"
+#include "cli/CliStatus.h"
 
 #include <cstdio>
 

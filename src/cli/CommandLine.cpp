@@ -1,12 +1,12 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "CliStatus.h"
-#include "DropboxCommand.h"
-#include "ExportCommand.h"
-#include "ImportCommand.h"
-#include "ReportCommand.h"
-#include "SettingsCommand.h"
-#include "SyncCommand.h"
+#include "cli/CliStatus.h"
+#include "cli/DropboxCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
+#include "cli/ReportCommand.h"
+#include "cli/SettingsCommand.h"
+#include "cli/SyncCommand.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -1,12 +1,12 @@
-#include "DropboxCommand.h"
+#include "cli/DropboxCommand.h"
 
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "VerbArguments.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/VerbArguments.h"
 
-#include "CloudCourierConnection.h"
-#include "PDDropboxSyncBackend.h"
-#include "linux/PdKeychain.h"
+#include "courier/protocol/CloudCourierConnection.h"
+#include "platform/linux/PdKeychain.h"
+#include "sync/PDDropboxSyncBackend.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

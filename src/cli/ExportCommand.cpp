@@ -1,11 +1,11 @@
-#include "ExportCommand.h"
+#include "cli/ExportCommand.h"
 
-#include "ActivityExporter.h"
-#include "ActivityFilterOptions.h"
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "VerbArguments.h"
-#include "report/ReportQuery.h"
+#include "cli/ActivityFilterOptions.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/VerbArguments.h"
+#include "core/report/ReportQuery.h"
+#include "export/ActivityExporter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "FieldCodeList.h"
+#include "cli/FieldCodeList.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CSVTokenField.h"
+#include "export/CSVTokenField.h"
 
 #include <QList>
 #include <QString>

@@ -1,16 +1,16 @@
-#include "ImportCommand.h"
+#include "cli/ImportCommand.h"
 
-#include "Activity.h"
-#include "ActivityImporter.h"
-#include "ActivityXMLReader.h"
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "ImportStore.h"
-#include "PDDurationTransformer.h"
-#include "ReportTable.h"
-#include "VerbArguments.h"
-#include "report/ReportQuery.h"
-#include "store/Context.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/ReportTable.h"
+#include "cli/VerbArguments.h"
+#include "core/entities/Activity.h"
+#include "core/report/ReportQuery.h"
+#include "core/store/Context.h"
+#include "core/time/PDDurationTransformer.h"
+#include "export/ActivityImporter.h"
+#include "export/ActivityXMLReader.h"
+#include "export/ImportStore.h"
 
 #include <QDir>
 #include <QSet>

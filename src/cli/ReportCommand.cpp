@@ -1,12 +1,12 @@
-#include "ReportCommand.h"
+#include "cli/ReportCommand.h"
 
-#include "ActivityFilterOptions.h"
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "PDDurationTransformer.h"
-#include "ReportTable.h"
-#include "VerbArguments.h"
-#include "report/ReportQuery.h"
+#include "cli/ActivityFilterOptions.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/ReportTable.h"
+#include "cli/VerbArguments.h"
+#include "core/report/ReportQuery.h"
+#include "core/time/PDDurationTransformer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ReportTable.h"
+#include "cli/ReportTable.h"
 
-#include "Activity.h"
-#include "PDDurationTransformer.h"
-#include "report/ReportTotals.h"
+#include "core/entities/Activity.h"
+#include "core/report/ReportTotals.h"
+#include "core/time/PDDurationTransformer.h"
 
 #include <QList>
 #include <QStringList>

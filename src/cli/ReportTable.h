@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ReportRow.h"
+#include "core/report/ReportRow.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "SettingsCommand.h"
+#include "cli/SettingsCommand.h"
 
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "FieldCodeList.h"
-#include "SettingsTable.h"
-#include "VerbArguments.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/FieldCodeList.h"
+#include "cli/SettingsTable.h"
+#include "cli/VerbArguments.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "SettingsTable.h"
+#include "cli/SettingsTable.h"
 
-#include "ComputerEventSettings.h"
-#include "ExportFormatSettings.h"
-#include "FieldCodeList.h"
-#include "NotificationSettings.h"
-#include "PdSettings.h"
+#include "cli/FieldCodeList.h"
+#include "core/settings/ComputerEventSettings.h"
+#include "core/settings/NotificationSettings.h"
+#include "core/settings/PdSettings.h"
+#include "export/ExportFormatSettings.h"
 
 #include <QRegularExpression>
 

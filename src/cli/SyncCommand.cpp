@@ -1,16 +1,16 @@
-#include "SyncCommand.h"
+#include "cli/SyncCommand.h"
 
-#include "CliSession.h"
-#include "CliStatus.h"
-#include "VerbArguments.h"
+#include "cli/CliSession.h"
+#include "cli/CliStatus.h"
+#include "cli/VerbArguments.h"
 
-#include "PDDropboxSyncBackend.h"
-#include "PDSyncManager.h"
-#include "PDSyncService.h"
-#include "SyncLock.h"
-#include "linux/PdKeychain.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "platform/linux/PdKeychain.h"
+#include "sync/PDDropboxSyncBackend.h"
+#include "sync/PDSyncManager.h"
+#include "sync/PDSyncService.h"
+#include "sync/SyncLock.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

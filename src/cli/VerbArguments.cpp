@@ -1,6 +1,6 @@
-#include "VerbArguments.h"
+#include "cli/VerbArguments.h"
 
-#include "CliStatus.h"
+#include "cli/CliStatus.h"
 
 VerbArguments::VerbArguments(const QString &verb, const QString &usage, const QString &description)
     : m_verb(verb)

@@ -1,7 +1,7 @@
 // pendulo-courier: the Dropbox service process. Pendulo starts it with one end of a Unix socketpair as
 // descriptor given by --socket-fd=N; it serves that one connection and ends when the connection does.
 
-#include "CourierService.h"
+#include "courier/service/CourierService.h"
 
 #include <QCoreApplication>
 

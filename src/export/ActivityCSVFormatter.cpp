@@ -1,6 +1,6 @@
-#include "ActivityCSVFormatter.h"
+#include "export/ActivityCSVFormatter.h"
 
-#include "ActivityFieldValue.h"
+#include "export/ActivityFieldValue.h"
 
 QString ActivityCSVFormatter::rowForActivity(const Activity &activity, const QString &separator) const
 {

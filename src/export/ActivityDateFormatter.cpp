@@ -1,6 +1,6 @@
-#include "ActivityDateFormatter.h"
+#include "export/ActivityDateFormatter.h"
 
-#include "Activity.h"
+#include "core/entities/Activity.h"
 
 ActivityDateFormatter::ActivityDateFormatter(const QString &pattern, bool isEndTime, const QLocale &locale)
     : m_style(Style::Pattern)

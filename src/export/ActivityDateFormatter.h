@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnicodeDatePattern.h"
+#include "export/UnicodeDatePattern.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,11 +1,11 @@
-#include "ActivityExporter.h"
+#include "export/ActivityExporter.h"
 
-#include "Activity.h"
-#include "ActivityCSVFormatter.h"
-#include "ActivityFieldValue.h"
-#include "DateFormatterCache.h"
-#include "ExportFormatSettings.h"
-#include "XmlText.h"
+#include "core/entities/Activity.h"
+#include "export/ActivityCSVFormatter.h"
+#include "export/ActivityFieldValue.h"
+#include "export/DateFormatterCache.h"
+#include "export/ExportFormatSettings.h"
+#include "export/XmlText.h"
 
 #include <QLoggingCategory>
 #include <QSaveFile>

@@ -1,10 +1,10 @@
-#include "ActivityFieldValue.h"
+#include "export/ActivityFieldValue.h"
 
-#include "Activity.h"
-#include "CSVTokenField.h"
-#include "DateFormatterCache.h"
-#include "PDDurationTransformer.h"
-#include "Project.h"
+#include "core/entities/Activity.h"
+#include "core/entities/Project.h"
+#include "core/time/PDDurationTransformer.h"
+#include "export/CSVTokenField.h"
+#include "export/DateFormatterCache.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ActivityImporter.h"
+#include "export/ActivityImporter.h"
 
-#include "Activity.h"
-#include "DeletedActivity.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
 
 #include <QHash>
 #include <QSet>

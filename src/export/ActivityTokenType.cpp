@@ -1,4 +1,4 @@
-#include "ActivityTokenType.h"
+#include "export/ActivityTokenType.h"
 
 QString ActivityTokenType::activityTokenToString(int valueType)
 {

@@ -1,7 +1,7 @@
-#include "ActivityTokenValue.h"
+#include "export/ActivityTokenValue.h"
 
-#include "PDDurationTransformer.h"
-#include "UnicodeDatePattern.h"
+#include "core/time/PDDurationTransformer.h"
+#include "export/UnicodeDatePattern.h"
 
 #include <QLocale>
 

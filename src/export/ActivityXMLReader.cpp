@@ -1,9 +1,9 @@
-#include "ActivityXMLReader.h"
+#include "export/ActivityXMLReader.h"
 
-#include "Activity.h"
-#include "ImportStore.h"
-#include "UnicodeDatePattern.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
+#include "export/ImportStore.h"
+#include "export/UnicodeDatePattern.h"
 
 #include <QFile>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "CSVTokenField.h"
+#include "export/CSVTokenField.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

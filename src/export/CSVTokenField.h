@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ActivityTokenType.h"
-#include "ActivityTokenValue.h"
+#include "export/ActivityTokenType.h"
+#include "export/ActivityTokenValue.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "DateFormatterCache.h"
+#include "export/DateFormatterCache.h"
 
-#include "ActivityTokenValue.h"
+#include "export/ActivityTokenValue.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivityDateFormatter.h"
+#include "export/ActivityDateFormatter.h"
 
 #include <memory>
 

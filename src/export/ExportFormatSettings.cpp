@@ -1,6 +1,6 @@
-#include "ExportFormatSettings.h"
+#include "export/ExportFormatSettings.h"
 
-#include "PdSettings.h"
+#include "core/settings/PdSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "ImportStore.h"
+#include "export/ImportStore.h"
 
-#include "store/ObjectStore.h"
+#include "core/store/ObjectStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PDFileExportFormatCollection.h"
+#include "export/PDFileExportFormatCollection.h"
 
 namespace PDFileExportFormatCollection {
 

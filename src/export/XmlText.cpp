@@ -1,4 +1,4 @@
-#include "XmlText.h"
+#include "export/XmlText.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 // pendulo-helper: run at login. Starts Pendulo in the background unless it is already running.
 
-#include "linux/SingleInstance.h"
+#include "platform/linux/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>

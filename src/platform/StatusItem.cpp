@@ -1,4 +1,4 @@
-#include "StatusItem.h"
+#include "platform/StatusItem.h"
 
 StatusMenuEntry StatusMenuEntry::command(const QString &id, const QString &title, bool enabled)
 {

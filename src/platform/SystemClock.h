@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 // Reads the system's wall clock.
 class SystemClock final : public Clock

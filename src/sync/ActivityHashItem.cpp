@@ -1,6 +1,6 @@
-#include "ActivityHashItem.h"
+#include "sync/ActivityHashItem.h"
 
-#include "SyncDate.h"
+#include "sync/SyncDate.h"
 
 #include <QCryptographicHash>
 

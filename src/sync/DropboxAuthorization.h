@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdError.h"
+#include "core/PdError.h"
 
 #include <QMap>
 #include <QString>

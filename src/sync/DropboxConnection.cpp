@@ -1,10 +1,10 @@
-#include "DropboxConnection.h"
+#include "sync/DropboxConnection.h"
 
-#include "DropboxAuthorization.h"
-#include "PDDropboxSyncBackend.h"
-#include "SyncLog.h"
+#include "sync/DropboxAuthorization.h"
+#include "sync/PDDropboxSyncBackend.h"
+#include "sync/SyncLog.h"
 
-#include "Notifications.h"
+#include "platform/Notifications.h"
 
 DropboxConnection::DropboxConnection(DropboxAuthorization &authorization, PdSettings &settings,
                                      Keychain &keychain, Notifications &notifications)

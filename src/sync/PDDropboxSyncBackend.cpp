@@ -1,10 +1,10 @@
-#include "PDDropboxSyncBackend.h"
+#include "sync/PDDropboxSyncBackend.h"
 
-#include "SyncLog.h"
+#include "sync/SyncLog.h"
 
-#include "CloudCourierConnection.h"
-#include "Keychain.h"
-#include "PdSettings.h"
+#include "core/settings/PdSettings.h"
+#include "courier/protocol/CloudCourierConnection.h"
+#include "platform/Keychain.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -357,9 +357,8 @@ void PDDropboxSyncBackend::downloadFileWithName(const QString &fileName,
             }
             // A missing file is no failure when none was expected: the service names it by its status
             // (Dropbox answers 409 with "not_found" for a missing path), with or without a message.
-            const bool missing =
-                reply.status == 404 ||
-                (reply.status == 409 && reply.error && reply.error->contains(QStringLiteral("not_found")));
+            const bool missing = reply.status == 404 || (reply.status == 409 && reply.error &&
+                                                         reply.error->contains(QStringLiteral("not_found")));
             if (missing && !expected) {
                 callback(false);
                 return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PDSyncServiceBackend.h"
+#include "sync/PDSyncServiceBackend.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,12 +1,12 @@
-#include "PDSyncManager.h"
+#include "sync/PDSyncManager.h"
 
-#include "PDSyncService.h"
-#include "PDSyncServiceBackend.h"
-#include "SyncLog.h"
+#include "sync/PDSyncService.h"
+#include "sync/PDSyncServiceBackend.h"
+#include "sync/SyncLog.h"
 
-#include "Clock.h"
-#include "PdSettings.h"
-#include "store/Context.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/Context.h"
+#include "platform/Clock.h"
 
 #include <QThread>
 #include <QTimer>

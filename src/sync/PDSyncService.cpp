@@ -1,15 +1,15 @@
-#include "PDSyncService.h"
+#include "sync/PDSyncService.h"
 
-#include "ActivityHashItem.h"
-#include "SyncJson.h"
-#include "SyncLog.h"
+#include "sync/ActivityHashItem.h"
+#include "sync/SyncJson.h"
+#include "sync/SyncLog.h"
 
-#include "Activity.h"
-#include "DateHelpers.h"
-#include "DeletedActivity.h"
-#include "PDSyncFile.h"
-#include "PdSettings.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/Context.h"
+#include "core/time/DateHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>

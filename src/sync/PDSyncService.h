@@ -1,10 +1,10 @@
 #pragma once
 
-#include "PDMonthDateRange.h"
-#include "PDMonthYearRange.h"
-#include "PDSyncServiceBackend.h"
-#include "PDTmpSyncFile.h"
-#include "store/ObjectId.h"
+#include "core/store/ObjectId.h"
+#include "core/time/PDMonthDateRange.h"
+#include "core/time/PDMonthYearRange.h"
+#include "sync/PDSyncServiceBackend.h"
+#include "sync/PDTmpSyncFile.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "PDSyncServiceBackend.h"
+#include "sync/PDSyncServiceBackend.h"
 
 void PDSyncServiceBackend::setErrorHandler(MessageHandler handler)
 {

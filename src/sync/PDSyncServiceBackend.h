@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PDTmpSyncFile.h"
+#include "sync/PDTmpSyncFile.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,7 +1,7 @@
-#include "PDTmpSyncFile.h"
+#include "sync/PDTmpSyncFile.h"
 
-#include "PDSyncFile.h"
-#include "store/Context.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/store/Context.h"
 
 #include <QRegularExpression>
 

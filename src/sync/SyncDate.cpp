@@ -1,4 +1,4 @@
-#include "SyncDate.h"
+#include "sync/SyncDate.h"
 
 namespace SyncDate {
 

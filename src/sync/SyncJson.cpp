@@ -1,9 +1,9 @@
-#include "SyncJson.h"
+#include "sync/SyncJson.h"
 
-#include "Activity.h"
-#include "DateHelpers.h"
-#include "DeletedActivity.h"
-#include "SyncDate.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/time/DateHelpers.h"
+#include "sync/SyncDate.h"
 
 #include <QFile>
 #include <QJsonArray>

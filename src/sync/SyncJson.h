@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivityHashItem.h"
+#include "sync/ActivityHashItem.h"
 
 #include <QByteArray>
 #include <QDateTime>

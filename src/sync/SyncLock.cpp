@@ -1,4 +1,4 @@
-#include "SyncLock.h"
+#include "sync/SyncLock.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,3 +1,3 @@
-#include "SyncLog.h"
+#include "sync/SyncLog.h"
 
 Q_LOGGING_CATEGORY(lcSync, "pendulo.sync")

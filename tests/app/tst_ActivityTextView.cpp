@@ -1,4 +1,4 @@
-#include "ActivityTextView.h"
+#include "app/ActivityTextView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "fakes/FakeClock.h"
-#include "window/EditActivityStartTimeWindowController.h"
+#include "app/window/EditActivityStartTimeWindowController.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>

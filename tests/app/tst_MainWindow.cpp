@@ -1,7 +1,7 @@
-#include "ActivityTextView.h"
-#include "window/MainWindow.h"
-#include "window/MessageLine.h"
-#include "window/PDMainWindowStatusbarView.h"
+#include "app/ActivityTextView.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MessageLine.h"
+#include "app/window/PDMainWindowStatusbarView.h"
 
 #include <QAction>
 #include <QMenu>

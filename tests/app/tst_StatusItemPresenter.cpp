@@ -1,5 +1,5 @@
-#include "fakes/FakeStatusItem.h"
-#include "tray/StatusItemPresenter.h"
+#include "app/tray/StatusItemPresenter.h"
+#include "platform/fakes/FakeStatusItem.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "PdTaggedTextFieldCell.h"
+#include "app/PdTaggedTextFieldCell.h"
 
 #include <QPainter>
 #include <QStandardItemModel>

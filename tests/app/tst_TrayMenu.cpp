@@ -1,6 +1,6 @@
-#include "fakes/FakeStatusItem.h"
-#include "linux/TrayStatusItem.h"
-#include "tray/TrayMenuBuilder.h"
+#include "app/linux/TrayStatusItem.h"
+#include "app/tray/TrayMenuBuilder.h"
+#include "platform/fakes/FakeStatusItem.h"
 
 #include <QApplication>
 #include <QMenu>

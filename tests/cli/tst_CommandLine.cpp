@@ -1,14 +1,14 @@
-#include "Activity.h"
-#include "CommandLine.h"
 #include "TestHome.h"
-#include "storage/StoreController.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "cli/CommandLine.h"
+#include "core/entities/Activity.h"
+#include "core/storage/StoreController.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
 
+#include "PenduloRun.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include "PenduloRun.h"
 
 #include <QProcess>
 #include <QSettings>

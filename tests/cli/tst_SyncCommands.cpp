@@ -1,13 +1,13 @@
-#include "Activity.h"
 #include "FakeDropboxServer.h"
-#include "SyncLock.h"
 #include "TestHome.h"
-#include "storage/StoreController.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/storage/StoreController.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "sync/SyncLock.h"
 
-#include <QDir>
 #include "PenduloRun.h"
+#include <QDir>
 
 #include <QProcess>
 #include <QSettings>

@@ -17,9 +17,18 @@ QString requiredFolder(const char *variable)
 
 namespace TestHome {
 
-QString dataHome() { return requiredFolder("XDG_DATA_HOME"); }
-QString configHome() { return requiredFolder("XDG_CONFIG_HOME"); }
-QString cacheHome() { return requiredFolder("XDG_CACHE_HOME"); }
+QString dataHome()
+{
+    return requiredFolder("XDG_DATA_HOME");
+}
+QString configHome()
+{
+    return requiredFolder("XDG_CONFIG_HOME");
+}
+QString cacheHome()
+{
+    return requiredFolder("XDG_CACHE_HOME");
+}
 
 void reset()
 {

@@ -1,10 +1,10 @@
-#include "Activity.h"
-#include "ActivityManager.h"
-#include "DeletedActivity.h"
-#include "PdSettings.h"
-#include "Project.h"
 #include "StoreFixture.h"
-#include "Task.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/settings/PdSettings.h"
+#include "core/tracking/ActivityManager.h"
 
 #include <SQLiteCpp/Database.h>
 

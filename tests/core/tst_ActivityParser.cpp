@@ -1,4 +1,4 @@
-#include "ActivityParser.h"
+#include "core/tracking/ActivityParser.h"
 
 #include <QTest>
 

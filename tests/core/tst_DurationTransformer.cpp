@@ -1,5 +1,5 @@
-#include "PDDurationTransformer.h"
-#include "PdMinutesTransformer.h"
+#include "core/time/PDDurationTransformer.h"
+#include "core/time/PdMinutesTransformer.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "TestHome.h"
-#include "fakes/FakeClock.h"
-#include "storage/FolderMove.h"
-#include "storage/PdMigrationManager.h"
-#include "storage/StorageErrors.h"
+#include "core/storage/FolderMove.h"
+#include "core/storage/PdMigrationManager.h"
+#include "core/storage/StorageErrors.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "PDMonthDateRange.h"
-#include "PDMonthYearRange.h"
+#include "core/time/PDMonthDateRange.h"
+#include "core/time/PDMonthYearRange.h"
 
 #include <QSet>
 #include <QTest>

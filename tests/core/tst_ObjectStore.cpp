@@ -1,10 +1,10 @@
-#include "Activity.h"
-#include "DeletedActivity.h"
-#include "PDSyncFile.h"
-#include "Project.h"
 #include "StoreFixture.h"
-#include "Task.h"
-#include "store/StoreErrors.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/store/StoreErrors.h"
 
 #include <SQLiteCpp/Database.h>
 

@@ -1,11 +1,11 @@
-#include "ComputerEventSettings.h"
-#include "DropboxSyncIntervalCollection.h"
-#include "NotificationSettings.h"
-#include "PdSettings.h"
 #include "TestHome.h"
-#include "fakes/FakeKeychain.h"
-#include "fakes/FakeLoginItem.h"
-#include "linux/XdgAutostartLoginItem.h"
+#include "core/settings/ComputerEventSettings.h"
+#include "core/settings/DropboxSyncIntervalCollection.h"
+#include "core/settings/NotificationSettings.h"
+#include "core/settings/PdSettings.h"
+#include "platform/fakes/FakeKeychain.h"
+#include "platform/fakes/FakeLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Activity.h"
-#include "Project.h"
 #include "StoreFixture.h"
-#include "Task.h"
-#include "report/ReportQuery.h"
-#include "report/ReportTotals.h"
+#include "core/entities/Activity.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/report/ReportQuery.h"
+#include "core/report/ReportTotals.h"
 
 #include <QTest>
 #include <QTimeZone>

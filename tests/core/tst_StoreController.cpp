@@ -1,13 +1,13 @@
-#include "Activity.h"
-#include "ActivityManager.h"
-#include "PdSettings.h"
 #include "TestHome.h"
-#include "fakes/FakeClock.h"
-#include "storage/ErrorPresenter.h"
-#include "storage/QuitConfirmation.h"
-#include "storage/StoreController.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/settings/PdSettings.h"
+#include "core/storage/ErrorPresenter.h"
+#include "core/storage/QuitConfirmation.h"
+#include "core/storage/StoreController.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "core/tracking/ActivityManager.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QCryptographicHash>
 #include <QDir>

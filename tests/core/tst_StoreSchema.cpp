@@ -1,4 +1,4 @@
-#include "StoreSchema.h"
+#include "core/storage/StoreSchema.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The Dropbox service through its real process boundary: CloudCourierConnection starts pendulo-courier,
 // which talks to the fake Dropbox server.
 
-#include "CloudCourierConnection.h"
-#include "CourierMessage.h"
 #include "FakeDropboxServer.h"
-#include "FrameCodec.h"
+#include "courier/protocol/CloudCourierConnection.h"
+#include "courier/protocol/CourierMessage.h"
+#include "courier/protocol/FrameCodec.h"
 
 #include <QCborArray>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Frames and messages on the courier socket: partial reads and writes, the size limit, descriptors
 // passed beside frames, and malformed input.
 
-#include "CourierChannel.h"
-#include "FrameCodec.h"
+#include "courier/protocol/CourierChannel.h"
+#include "courier/protocol/FrameCodec.h"
 
 #include <QCborArray>
 #include <QTemporaryFile>

@@ -1,9 +1,9 @@
 // Request building blocks of the Dropbox client: percent-encoding, the OAuth 1.0 signature, JSON for
 // headers, error messages and endpoint addresses.
 
-#include "DropboxConfig.h"
-#include "DropboxJson.h"
-#include "OAuth1Signature.h"
+#include "courier/protocol/DropboxConfig.h"
+#include "courier/service/DropboxJson.h"
+#include "courier/service/OAuth1Signature.h"
 
 #include <QJsonObject>
 #include <QTest>

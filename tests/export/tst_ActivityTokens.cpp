@@ -1,11 +1,11 @@
-#include "Activity.h"
-#include "ActivityFieldValue.h"
-#include "ActivityTokenType.h"
-#include "ActivityTokenValue.h"
-#include "CSVTokenField.h"
-#include "DateFormatterCache.h"
 #include "ExportFixture.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
+#include "export/ActivityFieldValue.h"
+#include "export/ActivityTokenType.h"
+#include "export/ActivityTokenValue.h"
+#include "export/CSVTokenField.h"
+#include "export/DateFormatterCache.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
-#include "Activity.h"
-#include "ActivityCSVFormatter.h"
-#include "ActivityExporter.h"
-#include "DateFormatterCache.h"
 #include "ExportFixture.h"
-#include "ExportFormatSettings.h"
-#include "PdSettings.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/Context.h"
+#include "export/ActivityCSVFormatter.h"
+#include "export/ActivityExporter.h"
+#include "export/DateFormatterCache.h"
+#include "export/ExportFormatSettings.h"
 
 #include <QFile>
 #include <QJsonArray>

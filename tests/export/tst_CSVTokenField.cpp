@@ -1,7 +1,7 @@
-#include "CSVTokenField.h"
-#include "ExportFormatSettings.h"
-#include "PDFileExportFormatCollection.h"
-#include "PdSettings.h"
+#include "core/settings/PdSettings.h"
+#include "export/CSVTokenField.h"
+#include "export/ExportFormatSettings.h"
+#include "export/PDFileExportFormatCollection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

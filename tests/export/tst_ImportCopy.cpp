@@ -1,9 +1,9 @@
-#include "Activity.h"
-#include "ActivityImporter.h"
-#include "DeletedActivity.h"
 #include "ExportFixture.h"
-#include "Project.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/Project.h"
+#include "core/store/Context.h"
+#include "export/ActivityImporter.h"
 
 #include <QTest>
 

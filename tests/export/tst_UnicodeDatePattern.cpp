@@ -1,4 +1,4 @@
-#include "UnicodeDatePattern.h"
+#include "export/UnicodeDatePattern.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "Activity.h"
-#include "ActivityExporter.h"
-#include "ActivityXMLReader.h"
 #include "ExportFixture.h"
-#include "ExportFormatSettings.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
+#include "export/ActivityExporter.h"
+#include "export/ActivityXMLReader.h"
+#include "export/ExportFormatSettings.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,12 +1,12 @@
-#include "Activity.h"
-#include "ActivityExporter.h"
-#include "ActivityXMLReader.h"
 #include "ExportFixture.h"
-#include "ExportFormatSettings.h"
-#include "ImportStore.h"
-#include "Project.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/entities/Project.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "export/ActivityExporter.h"
+#include "export/ActivityXMLReader.h"
+#include "export/ExportFormatSettings.h"
+#include "export/ImportStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "SystemClock.h"
-#include "fakes/FakeClock.h"
+#include "platform/SystemClock.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QTest>
 

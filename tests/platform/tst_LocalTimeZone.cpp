@@ -1,5 +1,5 @@
-#include "linux/LocalTimeZone.h"
-#include "linux/LocalTimeZoneWatcher.h"
+#include "platform/linux/LocalTimeZone.h"
+#include "platform/linux/LocalTimeZoneWatcher.h"
 
 #include <QDateTime>
 #include <QDir>

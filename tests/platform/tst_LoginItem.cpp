@@ -1,5 +1,5 @@
 #include "TestHome.h"
-#include "linux/XdgAutostartLoginItem.h"
+#include "platform/linux/XdgAutostartLoginItem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "TestHome.h"
-#include "linux/PdKeychain.h"
+#include "platform/linux/PdKeychain.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

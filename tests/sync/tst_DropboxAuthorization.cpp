@@ -1,4 +1,4 @@
-#include "DropboxAuthorization.h"
+#include "sync/DropboxAuthorization.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "PDDropboxSyncBackend.h"
+#include "sync/PDDropboxSyncBackend.h"
 
 #include "FakeDropboxServer.h"
-#include "PdSettings.h"
-#include "fakes/FakeKeychain.h"
+#include "core/settings/PdSettings.h"
+#include "platform/fakes/FakeKeychain.h"
 
 #include <QDir>
 #include <QJsonDocument>

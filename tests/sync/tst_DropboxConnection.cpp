@@ -1,11 +1,11 @@
-#include "DropboxAuthorization.h"
-#include "DropboxConnection.h"
-#include "PDDropboxSyncBackend.h"
+#include "sync/DropboxAuthorization.h"
+#include "sync/DropboxConnection.h"
+#include "sync/PDDropboxSyncBackend.h"
 
 #include "FakeDropboxServer.h"
-#include "PdSettings.h"
-#include "fakes/FakeKeychain.h"
-#include "fakes/FakeNotifications.h"
+#include "core/settings/PdSettings.h"
+#include "platform/fakes/FakeKeychain.h"
+#include "platform/fakes/FakeNotifications.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
-#include "PDDropboxSyncBackend.h"
-#include "PDSyncManager.h"
-#include "PDSyncService.h"
+#include "sync/PDDropboxSyncBackend.h"
+#include "sync/PDSyncManager.h"
+#include "sync/PDSyncService.h"
 
-#include "Activity.h"
 #include "FakeDropboxServer.h"
-#include "PdSettings.h"
 #include "SyncComputer.h"
-#include "fakes/FakeClock.h"
-#include "fakes/FakeKeychain.h"
+#include "core/entities/Activity.h"
+#include "core/settings/PdSettings.h"
+#include "platform/fakes/FakeClock.h"
+#include "platform/fakes/FakeKeychain.h"
 
 #include <QDir>
 #include <QTemporaryDir>

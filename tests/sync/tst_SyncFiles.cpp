@@ -1,13 +1,13 @@
-#include "ActivityHashItem.h"
-#include "DeletedActivity.h"
-#include "PDSyncFile.h"
-#include "PDTmpSyncFile.h"
-#include "SyncDate.h"
-#include "SyncJson.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/PDSyncFile.h"
+#include "sync/ActivityHashItem.h"
+#include "sync/PDTmpSyncFile.h"
+#include "sync/SyncDate.h"
+#include "sync/SyncJson.h"
 
-#include "Activity.h"
-#include "fakes/FakeClock.h"
-#include "store/ObjectStore.h"
+#include "core/entities/Activity.h"
+#include "core/store/ObjectStore.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,11 +1,11 @@
-#include "PDSyncManager.h"
+#include "sync/PDSyncManager.h"
 
 #include "InMemoryBackend.h"
-#include "PDSyncService.h"
-#include "PdSettings.h"
-#include "SyncLock.h"
-#include "fakes/FakeClock.h"
-#include "store/ObjectStore.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/ObjectStore.h"
+#include "platform/fakes/FakeClock.h"
+#include "sync/PDSyncService.h"
+#include "sync/SyncLock.h"
 
 #include <QProcess>
 #include <QSettings>

@@ -1,10 +1,10 @@
 #include "InMemoryBackend.h"
 #include "SyncComputer.h"
-#include "SyncJson.h"
+#include "sync/SyncJson.h"
 
-#include "Activity.h"
-#include "DeletedActivity.h"
-#include "Project.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/Project.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,14 +1,14 @@
 #include "InMemoryBackend.h"
-#include "PDSyncService.h"
 #include "SyncComputer.h"
-#include "SyncJson.h"
 #include "TestHome.h"
+#include "sync/PDSyncService.h"
+#include "sync/SyncJson.h"
 
-#include "Activity.h"
-#include "DeletedActivity.h"
-#include "PDSyncFile.h"
-#include "PdSettings.h"
-#include "Project.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/entities/Project.h"
+#include "core/settings/PdSettings.h"
 
 #include <QDir>
 #include <QFile>

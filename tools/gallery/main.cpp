@@ -2,12 +2,12 @@
 //   pendulo-gallery window-idle | window-error | window-tracking | completion | tray-icons [file.png]
 // "tray-icons" with a file name writes the renderings, enlarged, into that PNG instead of showing them.
 
-#include "ActivityTextView.h"
-#include "StatusTexts.h"
-#include "tray/TrayIconRenderer.h"
-#include "window/MainWindow.h"
-#include "window/MessageLine.h"
-#include "window/PDMainWindowStatusbarView.h"
+#include "app/ActivityTextView.h"
+#include "app/StatusTexts.h"
+#include "app/tray/TrayIconRenderer.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MessageLine.h"
+#include "app/window/PDMainWindowStatusbarView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "controller/DesktopSyncScheduler.h"
+#include "app/controller/DesktopSyncScheduler.h"
 
-#include "PDSyncService.h"
-#include "PDSyncServiceBackend.h"
-#include "PdSettings.h"
+#include "core/settings/PdSettings.h"
+#include "sync/PDSyncService.h"
+#include "sync/PDSyncServiceBackend.h"
 
 #include <QLoggingCategory>
 #include <QTimer>

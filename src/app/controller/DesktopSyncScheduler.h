@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PDSyncManager.h"
-#include "SyncLock.h"
-#include "controller/SyncScheduler.h"
+#include "app/controller/SyncScheduler.h"
+#include "sync/PDSyncManager.h"
+#include "sync/SyncLock.h"
 
 #include <QHash>
 #include <QPointer>

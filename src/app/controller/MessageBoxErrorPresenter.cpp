@@ -1,4 +1,4 @@
-#include "controller/MessageBoxErrorPresenter.h"
+#include "app/controller/MessageBoxErrorPresenter.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

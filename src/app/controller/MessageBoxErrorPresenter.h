@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/ErrorPresenter.h"
+#include "core/storage/ErrorPresenter.h"
 
 class QWidget;
 

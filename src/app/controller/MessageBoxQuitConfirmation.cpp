@@ -1,4 +1,4 @@
-#include "controller/MessageBoxQuitConfirmation.h"
+#include "app/controller/MessageBoxQuitConfirmation.h"
 
 #include <QApplication>
 #include <QMessageBox>

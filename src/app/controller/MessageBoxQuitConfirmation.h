@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/QuitConfirmation.h"
+#include "core/storage/QuitConfirmation.h"
 
 class QWidget;
 

@@ -1,10 +1,10 @@
-#include "controller/StatusItemController.h"
+#include "app/controller/StatusItemController.h"
 
-#include "Activity.h"
-#include "ActivityManager.h"
-#include "Clock.h"
-#include "PdSettings.h"
-#include "StatusTexts.h"
+#include "app/StatusTexts.h"
+#include "core/entities/Activity.h"
+#include "core/settings/PdSettings.h"
+#include "core/tracking/ActivityManager.h"
+#include "platform/Clock.h"
 
 StatusItemController::StatusItemController(StatusItem &item, PdSettings &settings, Clock &clock,
                                            std::function<TrayMenuState()> menuState, QObject *parent)

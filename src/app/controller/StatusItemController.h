@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tray/StatusItemPresenter.h"
+#include "app/tray/StatusItemPresenter.h"
 
 #include <QObject>
 

@@ -1,13 +1,13 @@
-#include "controller/TrackingCommands.h"
+#include "app/controller/TrackingCommands.h"
 
-#include "ActivityManager.h"
-#include "ActivityTextView.h"
-#include "PdSettings.h"
-#include "controller/Reminders.h"
-#include "controller/SecondaryWindows.h"
-#include "controller/TrackingTimers.h"
-#include "window/MainWindow.h"
-#include "window/MessageLine.h"
+#include "app/ActivityTextView.h"
+#include "app/controller/Reminders.h"
+#include "app/controller/SecondaryWindows.h"
+#include "app/controller/TrackingTimers.h"
+#include "app/window/MainWindow.h"
+#include "app/window/MessageLine.h"
+#include "core/settings/PdSettings.h"
+#include "core/tracking/ActivityManager.h"
 
 QString TrackingCommands::stopPreviousMessage()
 {

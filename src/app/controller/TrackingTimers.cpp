@@ -1,6 +1,6 @@
-#include "controller/TrackingTimers.h"
+#include "app/controller/TrackingTimers.h"
 
-#include "ActivityManager.h"
+#include "core/tracking/ActivityManager.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
-#include "controller/UrlEventHandler.h"
+#include "app/controller/UrlEventHandler.h"
 
-#include "DropboxAuthorization.h"
-#include "DropboxConnection.h"
+#include "sync/DropboxAuthorization.h"
+#include "sync/DropboxConnection.h"
 
 #include <QLoggingCategory>
 

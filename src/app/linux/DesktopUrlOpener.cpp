@@ -1,4 +1,4 @@
-#include "linux/DesktopUrlOpener.h"
+#include "app/linux/DesktopUrlOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UrlOpener.h"
+#include "platform/UrlOpener.h"
 
 // Opens addresses with the desktop's default handler (QDesktopServices).
 class DesktopUrlOpener final : public UrlOpener

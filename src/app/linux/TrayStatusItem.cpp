@@ -1,6 +1,6 @@
-#include "linux/TrayStatusItem.h"
+#include "app/linux/TrayStatusItem.h"
 
-#include "tray/TrayIconRenderer.h"
+#include "app/tray/TrayIconRenderer.h"
 
 #include <QApplication>
 #include <QMenu>

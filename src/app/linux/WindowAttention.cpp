@@ -1,4 +1,4 @@
-#include "linux/WindowAttention.h"
+#include "app/linux/WindowAttention.h"
 
 #include <QApplication>
 

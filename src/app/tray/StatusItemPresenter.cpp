@@ -1,6 +1,6 @@
-#include "tray/StatusItemPresenter.h"
+#include "app/tray/StatusItemPresenter.h"
 
-#include "StatusTexts.h"
+#include "app/StatusTexts.h"
 
 StatusItemPresenter::StatusItemPresenter(StatusItem &item, std::function<TrayMenuState()> menuState,
                                          QObject *parent)

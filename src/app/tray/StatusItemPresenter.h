@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StatusItem.h"
-#include "tray/TrayMenuBuilder.h"
+#include "app/tray/TrayMenuBuilder.h"
+#include "platform/StatusItem.h"
 
 #include <QObject>
 

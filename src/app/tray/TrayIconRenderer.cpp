@@ -1,6 +1,6 @@
-#include "tray/TrayIconRenderer.h"
+#include "app/tray/TrayIconRenderer.h"
 
-#include "AppResources.h"
+#include "app/AppResources.h"
 
 #include <QFont>
 #include <QFontMetricsF>

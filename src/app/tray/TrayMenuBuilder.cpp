@@ -1,4 +1,4 @@
-#include "tray/TrayMenuBuilder.h"
+#include "app/tray/TrayMenuBuilder.h"
 
 #include <QCoreApplication>
 

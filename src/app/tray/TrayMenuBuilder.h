@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RecentActivityEntry.h"
-#include "StatusItem.h"
+#include "app/RecentActivityEntry.h"
+#include "platform/StatusItem.h"
 
 // What the status item's menu depends on, gathered by the application controller.
 struct TrayMenuState

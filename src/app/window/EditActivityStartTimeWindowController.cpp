@@ -1,6 +1,6 @@
-#include "window/EditActivityStartTimeWindowController.h"
+#include "app/window/EditActivityStartTimeWindowController.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>

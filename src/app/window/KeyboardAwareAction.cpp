@@ -1,4 +1,4 @@
-#include "window/KeyboardAwareAction.h"
+#include "app/window/KeyboardAwareAction.h"
 
 #include <QEvent>
 

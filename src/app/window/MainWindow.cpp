@@ -1,11 +1,11 @@
-#include "window/MainWindow.h"
+#include "app/window/MainWindow.h"
 
-#include "ActivityTextView.h"
-#include "AppResources.h"
-#include "window/KeyboardAwareAction.h"
-#include "window/MessageLine.h"
-#include "window/PDMainWindowStatusbarView.h"
-#include "window/RecentActivitiesMenu.h"
+#include "app/ActivityTextView.h"
+#include "app/AppResources.h"
+#include "app/window/KeyboardAwareAction.h"
+#include "app/window/MessageLine.h"
+#include "app/window/PDMainWindowStatusbarView.h"
+#include "app/window/RecentActivitiesMenu.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecentActivityEntry.h"
+#include "app/RecentActivityEntry.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "window/MessageLine.h"
+#include "app/window/MessageLine.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
-#include "window/PDMainWindowStatusbarView.h"
+#include "app/window/PDMainWindowStatusbarView.h"
 
-#include "AppResources.h"
+#include "app/AppResources.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

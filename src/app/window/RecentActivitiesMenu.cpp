@@ -1,4 +1,4 @@
-#include "window/RecentActivitiesMenu.h"
+#include "app/window/RecentActivitiesMenu.h"
 
 #include <QApplication>
 #include <QMenu>

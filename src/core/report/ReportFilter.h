@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportPeriod.h"
-#include "store/ObjectId.h"
+#include "core/report/ReportPeriod.h"
+#include "core/store/ObjectId.h"
 
 #include <QSet>
 #include <QString>

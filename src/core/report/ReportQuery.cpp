@@ -1,11 +1,11 @@
-#include "ReportQuery.h"
+#include "core/report/ReportQuery.h"
 
-#include "Activity.h"
-#include "DateHelpers.h"
-#include "SearchPattern.h"
-#include "store/Context.h"
-#include "store/SqlValues.h"
-#include "store/StoreErrors.h"
+#include "core/entities/Activity.h"
+#include "core/report/SearchPattern.h"
+#include "core/store/Context.h"
+#include "core/store/SqlValues.h"
+#include "core/store/StoreErrors.h"
+#include "core/time/DateHelpers.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PdError.h"
-#include "ReportFilter.h"
-#include "ReportRow.h"
+#include "core/PdError.h"
+#include "core/report/ReportFilter.h"
+#include "core/report/ReportRow.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/ObjectId.h"
+#include "core/store/ObjectId.h"
 
 #include <QDateTime>
 #include <QList>

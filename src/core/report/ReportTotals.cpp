@@ -1,6 +1,6 @@
-#include "ReportTotals.h"
+#include "core/report/ReportTotals.h"
 
-#include "Activity.h"
+#include "core/entities/Activity.h"
 
 namespace ReportTotals {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportRow.h"
+#include "core/report/ReportRow.h"
 
 #include <QList>
 

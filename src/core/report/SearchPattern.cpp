@@ -1,4 +1,4 @@
-#include "SearchPattern.h"
+#include "core/report/SearchPattern.h"
 
 #include <QChar>
 

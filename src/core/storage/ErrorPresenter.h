@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdError.h"
+#include "core/PdError.h"
 
 // Shows store and migration errors to the user (a message box in the widget layer).
 class ErrorPresenter

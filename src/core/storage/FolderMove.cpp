@@ -1,4 +1,4 @@
-#include "FolderMove.h"
+#include "core/storage/FolderMove.h"
 
 #include <QDir>
 #include <QDirIterator>

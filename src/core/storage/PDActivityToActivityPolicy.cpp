@@ -1,4 +1,4 @@
-#include "PDActivityToActivityPolicy.h"
+#include "core/storage/PDActivityToActivityPolicy.h"
 
 #include <QDateTime>
 

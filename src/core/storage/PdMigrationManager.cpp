@@ -1,11 +1,11 @@
-#include "PdMigrationManager.h"
+#include "core/storage/PdMigrationManager.h"
 
-#include "Clock.h"
-#include "FolderMove.h"
-#include "PDActivityToActivityPolicy.h"
-#include "StorageErrors.h"
-#include "StorageLog.h"
-#include "store/TagEntity.h"
+#include "core/storage/FolderMove.h"
+#include "core/storage/PDActivityToActivityPolicy.h"
+#include "core/storage/StorageErrors.h"
+#include "core/storage/StorageLog.h"
+#include "core/store/TagEntity.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFile>

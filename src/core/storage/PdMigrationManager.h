@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PdError.h"
-#include "StoreModel.h"
+#include "core/PdError.h"
+#include "core/storage/StoreModel.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdError.h"
+#include "core/PdError.h"
 
 // The errors of locating, opening and migrating the store, with their domains, codes and texts.
 namespace StorageErrors {

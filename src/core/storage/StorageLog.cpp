@@ -1,3 +1,3 @@
-#include "StorageLog.h"
+#include "core/storage/StorageLog.h"
 
 Q_LOGGING_CATEGORY(lcStorage, "pendulo.core")

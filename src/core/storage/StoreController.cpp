@@ -1,14 +1,14 @@
-#include "StoreController.h"
+#include "core/storage/StoreController.h"
 
-#include "ActivityManager.h"
-#include "Clock.h"
-#include "ErrorPresenter.h"
-#include "PdMigrationManager.h"
-#include "PdSettings.h"
-#include "QuitConfirmation.h"
-#include "StorageErrors.h"
-#include "StorageLog.h"
-#include "store/ObjectStore.h"
+#include "core/settings/PdSettings.h"
+#include "core/storage/ErrorPresenter.h"
+#include "core/storage/PdMigrationManager.h"
+#include "core/storage/QuitConfirmation.h"
+#include "core/storage/StorageErrors.h"
+#include "core/storage/StorageLog.h"
+#include "core/store/ObjectStore.h"
+#include "core/tracking/ActivityManager.h"
+#include "platform/Clock.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PdError.h"
-#include "storage/StoreModel.h"
+#include "core/PdError.h"
+#include "core/storage/StoreModel.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "StoreModel.h"
+#include "core/storage/StoreModel.h"
 
-#include "StoreSchema.h"
+#include "core/storage/StoreSchema.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,15 +1,15 @@
-#include "Context.h"
+#include "core/store/Context.h"
 
-#include "Activity.h"
-#include "DeletedActivity.h"
-#include "ObjectStore.h"
-#include "PDSyncFile.h"
-#include "Project.h"
-#include "SqlValues.h"
-#include "StoreErrors.h"
-#include "Task.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/entities/PDSyncFile.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/store/ObjectStore.h"
+#include "core/store/SqlValues.h"
+#include "core/store/StoreErrors.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ObjectId.h"
-#include "PdError.h"
-#include "SaveNotification.h"
-#include "StatementCache.h"
+#include "core/PdError.h"
+#include "core/store/ObjectId.h"
+#include "core/store/SaveNotification.h"
+#include "core/store/StatementCache.h"
 
 #include <QDateTime>
 #include <QHash>

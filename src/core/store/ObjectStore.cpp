@@ -1,9 +1,9 @@
-#include "ObjectStore.h"
+#include "core/store/ObjectStore.h"
 
-#include "StoreErrors.h"
-#include "StoreSchema.h"
+#include "core/storage/StoreSchema.h"
+#include "core/store/StoreErrors.h"
 
-#include "Clock.h"
+#include "platform/Clock.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Context.h"
-#include "ObjectId.h"
-#include "PdError.h"
-#include "SaveNotification.h"
+#include "core/PdError.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectId.h"
+#include "core/store/SaveNotification.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObjectId.h"
+#include "core/store/ObjectId.h"
 
 #include <QMetaType>
 #include <QSet>

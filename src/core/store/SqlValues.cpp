@@ -1,4 +1,4 @@
-#include "SqlValues.h"
+#include "core/store/SqlValues.h"
 
 #include <cmath>
 

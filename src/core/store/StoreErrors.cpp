@@ -1,4 +1,4 @@
-#include "StoreErrors.h"
+#include "core/store/StoreErrors.h"
 
 namespace StoreErrors {
 

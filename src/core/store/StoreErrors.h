@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PdError.h"
+#include "core/PdError.h"
 
 // Errors of opening and saving the store.
 namespace StoreErrors {

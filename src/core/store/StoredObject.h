@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ObjectId.h"
-#include "PdError.h"
+#include "core/PdError.h"
+#include "core/store/ObjectId.h"
 
 #include <QVariantList>
 

@@ -1,8 +1,8 @@
-#include "TagEntity.h"
+#include "core/store/TagEntity.h"
 
-#include "Context.h"
-#include "ObjectStore.h"
-#include "SqlValues.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "core/store/SqlValues.h"
 
 void TagEntity::setName(const QString &name)
 {

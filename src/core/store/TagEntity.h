@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoredObject.h"
+#include "core/store/StoredObject.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "CloudCourierConnection.h"
+#include "courier/protocol/CloudCourierConnection.h"
 
-#include "CourierChannel.h"
+#include "courier/protocol/CourierChannel.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

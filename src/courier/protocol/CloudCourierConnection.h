@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudCourierProtocol.h"
-#include "CourierMessage.h"
+#include "courier/protocol/CloudCourierProtocol.h"
+#include "courier/protocol/CourierMessage.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "CloudCourierProtocol.h"
+#include "courier/protocol/CloudCourierProtocol.h"
 
 #include <QCborArray>
 #include <QCborValue>

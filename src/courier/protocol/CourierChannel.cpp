@@ -1,4 +1,4 @@
-#include "CourierChannel.h"
+#include "courier/protocol/CourierChannel.h"
 
 #include <QLoggingCategory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CourierMessage.h"
-#include "FrameCodec.h"
-#include "UniqueFd.h"
+#include "courier/protocol/CourierMessage.h"
+#include "courier/protocol/FrameCodec.h"
+#include "courier/protocol/UniqueFd.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "CourierMessage.h"
+#include "courier/protocol/CourierMessage.h"
 
 #include <QCborValue>
 

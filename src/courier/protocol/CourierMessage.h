@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UniqueFd.h"
+#include "courier/protocol/UniqueFd.h"
 
 #include <QByteArray>
 #include <QCborMap>

@@ -1,4 +1,4 @@
-#include "DropboxConfig.h"
+#include "courier/protocol/DropboxConfig.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "FrameCodec.h"
+#include "courier/protocol/FrameCodec.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "CourierService.h"
+#include "courier/service/CourierService.h"
 
 #include <QLoggingCategory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CourierChannel.h"
-#include "DropboxClient.h"
+#include "courier/protocol/CourierChannel.h"
+#include "courier/service/DropboxClient.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
-#include "DropboxClient.h"
+#include "courier/service/DropboxClient.h"
 
-#include "DropboxConfig.h"
-#include "DropboxJson.h"
-#include "OAuth1Signature.h"
+#include "courier/protocol/DropboxConfig.h"
+#include "courier/service/DropboxJson.h"
+#include "courier/service/OAuth1Signature.h"
 
 #include <QDateTime>
 #include <QDir>

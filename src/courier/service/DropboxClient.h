@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudCourierProtocol.h"
-#include "HttpEndpoint.h"
+#include "courier/protocol/CloudCourierProtocol.h"
+#include "courier/service/HttpEndpoint.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

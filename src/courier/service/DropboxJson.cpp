@@ -1,4 +1,4 @@
-#include "DropboxJson.h"
+#include "courier/service/DropboxJson.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpEndpoint.h"
+#include "courier/service/HttpEndpoint.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "HttpEndpoint.h"
+#include "courier/service/HttpEndpoint.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "OAuth1Signature.h"
+#include "courier/service/OAuth1Signature.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Attention.h"
+#include "platform/Attention.h"
 
 #include <QSet>
 

@@ -1,11 +1,10 @@
-#include "FakeClock.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QMutexLocker>
 
 FakeClock::FakeClock(const QDateTime &start)
     : m_now(start)
-{
-}
+{}
 
 QDateTime FakeClock::now() const
 {

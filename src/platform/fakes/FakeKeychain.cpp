@@ -1,4 +1,4 @@
-#include "FakeKeychain.h"
+#include "platform/fakes/FakeKeychain.h"
 
 FakeKeychain::FakeKeychain(const QString &service)
     : m_service(service)

@@ -1,4 +1,4 @@
-#include "FakeLoginItem.h"
+#include "platform/fakes/FakeLoginItem.h"
 
 bool FakeLoginItem::setEnabled(const QString &identifier, bool enabled)
 {

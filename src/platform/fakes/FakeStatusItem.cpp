@@ -1,4 +1,4 @@
-#include "FakeStatusItem.h"
+#include "platform/fakes/FakeStatusItem.h"
 
 namespace {
 

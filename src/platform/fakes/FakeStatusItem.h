@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatusItem.h"
+#include "platform/StatusItem.h"
 
 // A status item for tests: remembers what it was given and lets the test open its menu and choose.
 class FakeStatusItem final : public StatusItem

@@ -1,4 +1,4 @@
-#include "linux/DBusNotifications.h"
+#include "platform/linux/DBusNotifications.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

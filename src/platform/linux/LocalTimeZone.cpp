@@ -1,4 +1,4 @@
-#include "LocalTimeZone.h"
+#include "platform/linux/LocalTimeZone.h"
 
 #include <QFile>
 #include <QFileInfo>

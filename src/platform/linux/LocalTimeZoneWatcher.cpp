@@ -1,4 +1,4 @@
-#include "LocalTimeZoneWatcher.h"
+#include "platform/linux/LocalTimeZoneWatcher.h"
 
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>

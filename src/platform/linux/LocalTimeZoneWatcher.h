@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalTimeZone.h"
+#include "platform/linux/LocalTimeZone.h"
 
 #include <QObject>
 

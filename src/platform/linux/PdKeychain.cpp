@@ -1,4 +1,4 @@
-#include "PdKeychain.h"
+#include "platform/linux/PdKeychain.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "Activity.h"
+#include "core/entities/Activity.h"
 
 #include <SQLiteCpp/Database.h>
 

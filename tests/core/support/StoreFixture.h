@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fakes/FakeClock.h"
-#include "store/ObjectStore.h"
+#include "core/store/ObjectStore.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

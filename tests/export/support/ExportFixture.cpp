@@ -1,7 +1,7 @@
 #include "ExportFixture.h"
 
-#include "Activity.h"
-#include "store/Context.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InMemoryRemote.h"
-#include "PDSyncServiceBackend.h"
+#include "sync/PDSyncServiceBackend.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "SyncComputer.h"
 
-#include "Activity.h"
-#include "DateHelpers.h"
-#include "DeletedActivity.h"
-#include "PdSettings.h"
+#include "core/entities/Activity.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/settings/PdSettings.h"
+#include "core/time/DateHelpers.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "InMemoryBackend.h"
-#include "PDSyncService.h"
+#include "sync/PDSyncService.h"
 
-#include "fakes/FakeClock.h"
-#include "store/ObjectStore.h"
+#include "core/store/ObjectStore.h"
+#include "platform/fakes/FakeClock.h"
 
 #include <QDateTime>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "ComputerEventSettings.h"
+#include "core/settings/ComputerEventSettings.h"
 
 ComputerEventSettings::ComputerEventSettings(int computerEvent, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
-#include "PdMinutesTransformer.h"
+#include "core/time/PdMinutesTransformer.h"
 
-#include "PDDurationTransformer.h"
+#include "core/time/PDDurationTransformer.h"
 
 QString PdMinutesTransformer::transformedValue(const QVariant &minutes) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/StoredObject.h"
+#include "core/store/StoredObject.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PDMonthDateRange.h"
+#include "core/time/PDMonthDateRange.h"
 
 #include <QDate>
 

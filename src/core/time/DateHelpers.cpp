@@ -1,4 +1,4 @@
-#include "DateHelpers.h"
+#include "core/time/DateHelpers.h"
 
 namespace DateHelpers {
 

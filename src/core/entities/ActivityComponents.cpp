@@ -1,4 +1,4 @@
-#include "ActivityComponents.h"
+#include "core/entities/ActivityComponents.h"
 
 ActivityComponents::ActivityComponents(const QString &text, const std::optional<QString> &project,
                                        const QStringList &tasks)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/TagEntity.h"
+#include "core/store/TagEntity.h"
 
 // A project tag ("@name" in activity texts) as a shared record.
 class Project : public TagEntity

@@ -1,4 +1,4 @@
-#include "PDDurationTransformer.h"
+#include "core/time/PDDurationTransformer.h"
 
 #include <algorithm>
 #include <charconv>

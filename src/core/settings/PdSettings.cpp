@@ -1,9 +1,9 @@
-#include "PdSettings.h"
+#include "core/settings/PdSettings.h"
 
-#include "ComputerEventSettings.h"
-#include "Keychain.h"
-#include "LoginItem.h"
-#include "NotificationSettings.h"
+#include "core/settings/ComputerEventSettings.h"
+#include "core/settings/NotificationSettings.h"
+#include "platform/Keychain.h"
+#include "platform/LoginItem.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivityComponents.h"
+#include "core/entities/ActivityComponents.h"
 
 #include <QString>
 #include <QStringView>

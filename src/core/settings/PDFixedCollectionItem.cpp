@@ -1,4 +1,4 @@
-#include "PDFixedCollectionItem.h"
+#include "core/settings/PDFixedCollectionItem.h"
 
 PDFixedCollectionItem PDFixedCollectionItem::separator()
 {

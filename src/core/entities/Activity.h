@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/StoredObject.h"
-#include "store/StoredTime.h"
+#include "core/store/StoredObject.h"
+#include "core/store/StoredTime.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "ActivityManager.h"
+#include "core/tracking/ActivityManager.h"
 
-#include "Activity.h"
-#include "Clock.h"
-#include "PdSettings.h"
-#include "Project.h"
-#include "Task.h"
-#include "store/Context.h"
-#include "store/ObjectStore.h"
-#include "store/SqlValues.h"
+#include "core/entities/Activity.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/settings/PdSettings.h"
+#include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
+#include "core/store/SqlValues.h"
+#include "platform/Clock.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PDFixedCollectionItem.h"
+#include "core/settings/PDFixedCollectionItem.h"
 
 #include <QList>
 

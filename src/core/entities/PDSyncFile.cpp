@@ -1,6 +1,6 @@
-#include "PDSyncFile.h"
+#include "core/entities/PDSyncFile.h"
 
-#include "store/SqlValues.h"
+#include "core/store/SqlValues.h"
 
 #include <QStringList>
 

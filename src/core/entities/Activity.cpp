@@ -1,13 +1,13 @@
-#include "Activity.h"
+#include "core/entities/Activity.h"
 
-#include "DateHelpers.h"
-#include "Project.h"
-#include "Task.h"
-#include "store/Context.h"
-#include "store/SqlValues.h"
-#include "store/StoreErrors.h"
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/store/Context.h"
+#include "core/store/SqlValues.h"
+#include "core/store/StoreErrors.h"
+#include "core/time/DateHelpers.h"
 
-#include "ActivityParser.h"
+#include "core/tracking/ActivityParser.h"
 
 #include <QLocale>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "PDMonthYearRange.h"
+#include "core/time/PDMonthYearRange.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecentActivityItem.h"
+#include "core/entities/RecentActivityItem.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PDMonthDateRange.h"
+#include "core/time/PDMonthDateRange.h"
 
 #include <QList>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "DeletedActivity.h"
+#include "core/entities/DeletedActivity.h"
 
-#include "Activity.h"
-#include "store/Context.h"
-#include "store/SqlValues.h"
+#include "core/entities/Activity.h"
+#include "core/store/Context.h"
+#include "core/store/SqlValues.h"
 
 void DeletedActivity::setUid(const QString &uid)
 {

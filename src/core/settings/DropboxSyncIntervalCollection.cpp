@@ -1,4 +1,4 @@
-#include "DropboxSyncIntervalCollection.h"
+#include "core/settings/DropboxSyncIntervalCollection.h"
 
 namespace DropboxSyncIntervalCollection {
 

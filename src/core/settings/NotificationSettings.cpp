@@ -1,4 +1,4 @@
-#include "NotificationSettings.h"
+#include "core/settings/NotificationSettings.h"
 
 #include <algorithm>
 
