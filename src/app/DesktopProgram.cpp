@@ -1,4 +1,5 @@
 #include "app/DesktopProgram.h"
+#include "platform/Logging.h"
 
 #include "app/controller/DesktopController.h"
 #include "platform/linux/LocalTimeZoneWatcher.h"
@@ -7,8 +8,6 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcApp, "pendulo.app")
 
 int runDesktopProgram(int argc, char *argv[])
 {

@@ -1,4 +1,5 @@
 #include "app/Pendulo_AppDelegate.h"
+#include "platform/Logging.h"
 
 #include "app/ActivityTextView.h"
 #include "app/LaunchArguments.h"
@@ -28,8 +29,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcAppController, "pendulo.app.controller")
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "export/ActivityExporter.h"
+#include "platform/Logging.h"
 
 #include "core/entities/Activity.h"
 #include "export/ActivityCSVFormatter.h"
@@ -10,8 +11,6 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
-
-Q_LOGGING_CATEGORY(lcExport, "pendulo.export")
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "sync/DropboxAuthorization.h"
+#include "platform/Logging.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -8,8 +9,6 @@
 #include <array>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAuthorization, "pendulo.sync")
 
 const QString RedirectScheme = QStringLiteral("penduloapp");
 const QString RedirectHost = QStringLiteral("dropbox");
@@ -54,7 +53,7 @@ std::optional<DropboxAuthorizationResult> DropboxAuthorization::handleRedirect(c
     if (result)
         m_pendingState.clear();
     else
-        qCWarning(lcAuthorization) << "Ignoring a returned Dropbox address that does not answer our request";
+        qCWarning(lcSync) << "Ignoring a returned Dropbox address that does not answer our request";
     return result;
 }
 

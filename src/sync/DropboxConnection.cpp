@@ -1,8 +1,8 @@
 #include "sync/DropboxConnection.h"
 
+#include "platform/Logging.h"
 #include "sync/DropboxAuthorization.h"
 #include "sync/PDDropboxSyncBackend.h"
-#include "sync/SyncLog.h"
 
 #include "platform/Notifications.h"
 

@@ -1,6 +1,6 @@
 #include "sync/PDDropboxSyncBackend.h"
 
-#include "sync/SyncLog.h"
+#include "platform/Logging.h"
 
 #include "core/settings/PdSettings.h"
 #include "courier/protocol/CloudCourierConnection.h"

@@ -1,8 +1,8 @@
 #include "sync/PDSyncManager.h"
 
+#include "platform/Logging.h"
 #include "sync/PDSyncService.h"
 #include "sync/PDSyncServiceBackend.h"
-#include "sync/SyncLog.h"
 
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"

@@ -1,8 +1,8 @@
 #include "sync/PDSyncService.h"
 
+#include "platform/Logging.h"
 #include "sync/ActivityHashItem.h"
 #include "sync/SyncJson.h"
-#include "sync/SyncLog.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"

@@ -80,10 +80,10 @@ class RecordingHotKeyMonitor final : public GlobalHotKeyMonitor
 {
 public:
     void unregisterAllShortcuts() override { shortcuts.clear(); }
-    void registerShortcut(qint64 keyCode, qint64 modifierFlags, std::function<void()> action) override
+    void registerShortcut(qint64 keyCode, qint64 modifierFlags, std::function<void()> onPress) override
     {
         shortcuts.append({keyCode, modifierFlags});
-        this->action = std::move(action);
+        action = std::move(onPress);
     }
     QList<QPair<qint64, qint64>> shortcuts;
     std::function<void()> action;

@@ -1,4 +1,5 @@
 #include "app/controller/DesktopSyncScheduler.h"
+#include "platform/Logging.h"
 
 #include "core/settings/PdSettings.h"
 #include "sync/PDSyncService.h"
@@ -6,8 +7,6 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcAppController)
 
 DesktopSyncScheduler::DesktopSyncScheduler(PdSettings &settings, Clock &clock,
                                            PDSyncManager::Dependencies dependencies,

@@ -1,10 +1,9 @@
 #include "app/controller/MessageBoxErrorPresenter.h"
+#include "platform/Logging.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
-
-Q_DECLARE_LOGGING_CATEGORY(lcAppController)
 
 bool MessageBoxErrorPresenter::presentError(const PdError &error)
 {

@@ -1,11 +1,10 @@
 #include "app/controller/UrlEventHandler.h"
+#include "platform/Logging.h"
 
 #include "sync/DropboxAuthorization.h"
 #include "sync/DropboxConnection.h"
 
 #include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcAppController)
 
 bool UrlEventHandler::handleUrl(const QUrl &url)
 {

@@ -1,4 +1,5 @@
 #include "core/report/ReportQuery.h"
+#include "platform/Logging.h"
 
 #include "core/entities/Activity.h"
 #include "core/report/SearchPattern.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcReport, "pendulo.core.report")
 
 namespace {
 

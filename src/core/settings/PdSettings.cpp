@@ -1,4 +1,5 @@
 #include "core/settings/PdSettings.h"
+#include "platform/Logging.h"
 
 #include "core/settings/ComputerEventSettings.h"
 #include "core/settings/NotificationSettings.h"
@@ -13,8 +14,6 @@
 #include <QSettings>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcSettings, "pendulo.core.settings")
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include "core/storage/FolderMove.h"
 #include "core/storage/PDActivityToActivityPolicy.h"
 #include "core/storage/StorageErrors.h"
-#include "core/storage/StorageLog.h"
 #include "core/store/TagEntity.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,10 @@
 #include "core/storage/PdMigrationManager.h"
 #include "core/storage/QuitConfirmation.h"
 #include "core/storage/StorageErrors.h"
-#include "core/storage/StorageLog.h"
 #include "core/store/ObjectStore.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QFileInfo>

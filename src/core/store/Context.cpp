@@ -1,4 +1,5 @@
 #include "core/store/Context.h"
+#include "platform/Logging.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"
@@ -20,8 +21,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
-Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 namespace {
 

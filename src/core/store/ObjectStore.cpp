@@ -1,4 +1,5 @@
 #include "core/store/ObjectStore.h"
+#include "platform/Logging.h"
 
 #include "core/storage/StoreSchema.h"
 #include "core/store/StoreErrors.h"
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStore, "pendulo.core.store")
 
 namespace {
 

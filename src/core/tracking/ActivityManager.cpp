@@ -1,4 +1,5 @@
 #include "core/tracking/ActivityManager.h"
+#include "platform/Logging.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/Project.h"
@@ -15,8 +16,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcTracking, "pendulo.core.tracking")
 
 const QString ActivityManager::emptyActivityMessage = QStringLiteral("Activity can not be empty!");
 const QString ActivityManager::notTrackingMessage = QStringLiteral("Not tracking!");

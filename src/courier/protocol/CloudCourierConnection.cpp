@@ -1,4 +1,5 @@
 #include "courier/protocol/CloudCourierConnection.h"
+#include "courier/protocol/CourierLogging.h"
 
 #include "courier/protocol/CourierChannel.h"
 
@@ -13,8 +14,6 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-Q_LOGGING_CATEGORY(lcCourierConnection, "pendulo.courier")
 
 namespace {
 
@@ -287,8 +286,8 @@ bool CloudCourierConnection::ensureStarted(CourierConnectionError *error)
                 ? QStringLiteral("The Dropbox service crashed.")
                 : QStringLiteral("The Dropbox service ended unexpectedly (exit code %1).").arg(exitCode)));
     });
-    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
-        if (process == m_process && error == QProcess::FailedToStart)
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError processError) {
+        if (process == m_process && processError == QProcess::FailedToStart)
             breakConnection(connectionError(
                 CourierConnectionError::ServiceUnavailable,
                 QStringLiteral("The Dropbox service could not be started: %1").arg(process->errorString())));

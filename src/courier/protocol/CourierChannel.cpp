@@ -1,4 +1,5 @@
 #include "courier/protocol/CourierChannel.h"
+#include "courier/protocol/CourierLogging.h"
 
 #include <QLoggingCategory>
 
@@ -6,8 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
-
-Q_LOGGING_CATEGORY(lcChannel, "pendulo.courier.channel")
 
 namespace {
 

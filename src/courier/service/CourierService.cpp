@@ -1,8 +1,7 @@
 #include "courier/service/CourierService.h"
+#include "courier/protocol/CourierLogging.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcCourierService, "pendulo.courier.service")
 
 namespace P = CloudCourierProtocol;
 

@@ -1,4 +1,5 @@
 #include "courier/service/DropboxClient.h"
+#include "courier/protocol/CourierLogging.h"
 
 #include "courier/protocol/DropboxConfig.h"
 #include "courier/service/DropboxJson.h"
@@ -11,8 +12,6 @@
 #include <QLoggingCategory>
 #include <QTemporaryFile>
 #include <QUuid>
-
-Q_LOGGING_CATEGORY(lcDropbox, "pendulo.courier.dropbox")
 
 namespace {
 

@@ -1,12 +1,11 @@
 #include "platform/linux/DBusNotifications.h"
+#include "platform/Logging.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QLoggingCategory>
 #include <QVariantMap>
-
-Q_LOGGING_CATEGORY(lcNotifications, "pendulo.platform.notifications")
 
 namespace {
 

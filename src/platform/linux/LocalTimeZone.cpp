@@ -1,4 +1,5 @@
 #include "platform/linux/LocalTimeZone.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +8,6 @@
 #include <ctime>
 
 // Pinning happens before a command line could quiet the logs, so debug messages are off by default.
-Q_LOGGING_CATEGORY(lcTimeZone, "pendulo.platform.timezone", QtInfoMsg)
-
 namespace {
 
 const QLatin1StringView ZoneInfoFolder("/zoneinfo/");

@@ -1,10 +1,9 @@
 #include "platform/linux/LocalTimeZoneWatcher.h"
+#include "platform/Logging.h"
 
 #include <QFileSystemWatcher>
 #include <QLoggingCategory>
 #include <QTimer>
-
-Q_DECLARE_LOGGING_CATEGORY(lcTimeZone)
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/linux/PdKeychain.h"
+#include "platform/Logging.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -14,8 +15,6 @@
 #include <memory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcKeychain, "pendulo.platform")
 
 const QString NoServiceText = QStringLiteral("No keychain service available");
 const QString NoGlibLoopText =

@@ -1,4 +1,5 @@
 #include "platform/linux/SingleInstance.h"
+#include "platform/Logging.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -7,8 +8,6 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-
-Q_LOGGING_CATEGORY(lcInstance, "pendulo.platform.instance")
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/linux/XdgAutostartLoginItem.h"
+#include "platform/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +8,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcLoginItem, "pendulo.platform.loginitem")
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(const QString &executable, int startDelaySecs)
     : m_executable(executable)

@@ -1,3 +1,0 @@
-#include "core/storage/StorageLog.h"
-
-Q_LOGGING_CATEGORY(lcStorage, "pendulo.core")

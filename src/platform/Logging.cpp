@@ -1,0 +1,16 @@
+#include "platform/Logging.h"
+
+Q_LOGGING_CATEGORY(lcApp, "pendulo.app")
+Q_LOGGING_CATEGORY(lcAppController, "pendulo.app.controller")
+Q_LOGGING_CATEGORY(lcStorage, "pendulo.core")
+Q_LOGGING_CATEGORY(lcReport, "pendulo.core.report")
+Q_LOGGING_CATEGORY(lcSettings, "pendulo.core.settings")
+Q_LOGGING_CATEGORY(lcStore, "pendulo.core.store")
+Q_LOGGING_CATEGORY(lcTracking, "pendulo.core.tracking")
+Q_LOGGING_CATEGORY(lcExport, "pendulo.export")
+Q_LOGGING_CATEGORY(lcKeychain, "pendulo.platform")
+Q_LOGGING_CATEGORY(lcInstance, "pendulo.platform.instance")
+Q_LOGGING_CATEGORY(lcLoginItem, "pendulo.platform.loginitem")
+Q_LOGGING_CATEGORY(lcNotifications, "pendulo.platform.notifications")
+Q_LOGGING_CATEGORY(lcTimeZone, "pendulo.platform.timezone", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcSync, "pendulo.sync")

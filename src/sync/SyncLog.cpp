@@ -1,3 +1,0 @@
-#include "sync/SyncLog.h"
-
-Q_LOGGING_CATEGORY(lcSync, "pendulo.sync")
