@@ -55,8 +55,11 @@ std::variant<QVariant, QString> parse(const SettingDescription &description, con
         const int number = input.trimmed().toInt(&ok);
         if (!ok)
             return QStringLiteral("expected a whole number");
-        if (!description.allows(number))
+        if (!description.allows(number)) {
+            if (description.limit == SettingDescription::Limit::Range)
+                return QStringLiteral("expected %1").arg(description.allowedText());
             return QStringLiteral("expected one of %1").arg(description.allowedText());
+        }
         return QVariant(number);
     }
     case Form::Text:
