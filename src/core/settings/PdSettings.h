@@ -11,12 +11,12 @@
 #include <optional>
 
 class ComputerEventSettings;
-class SettingsFileWatcher;
-struct SettingDescription;
 class Keychain;
 class LoginItem;
 class NotificationSettings;
 class QSettings;
+class SettingsFileWatcher;
+struct SettingDescription;
 
 // Typed access to the user's preferences in a QSettings store. The keys, their stored forms, defaults and
 // normalisation come from the one table of settings (SettingDescriptions); every key is listed in
