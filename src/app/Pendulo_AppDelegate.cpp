@@ -18,7 +18,6 @@
 #include "app/window/MainWindow.h"
 #include "app/window/PDMainWindowStatusbarView.h"
 #include "core/entities/Activity.h"
-#include "core/settings/NotificationSettings.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
 #include "core/tracking/ActivityManager.h"
@@ -26,9 +25,12 @@
 #include "platform/UrlOpener.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -137,22 +139,31 @@ bool Pendulo_AppDelegate::applicationDidFinishLaunching(const QStringList &argum
     return true;
 }
 
+// Reacts to changes made in this program and to those that `pendulo settings` makes while it runs.
 void Pendulo_AppDelegate::observeSettings()
 {
-    connect(m_settings.notTrackingNotification(), &NotificationSettings::intervalChanged, this, [this] {
-        if (m_activityManager && !m_activityManager->isTracking())
-            setBuggingTimer();
+    const auto resetRemindersWhile = [this](bool tracking) {
+        return [this, tracking] {
+            if (m_activityManager && m_activityManager->isTracking() == tracking)
+                setBuggingTimer();
+        };
+    };
+    const QHash<QString, std::function<void()>> reactions = {
+        {QStringLiteral("notTrackingNotificationInterval"), resetRemindersWhile(false)},
+        {QStringLiteral("reminderNotificationInterval"), resetRemindersWhile(true)},
+        {QStringLiteral("statusbarType"), [this] { setStatusBar(); }},
+        {QStringLiteral("appearance"), [this] { onAppearanceChanged(m_settings.appAppearance()); }},
+        {QStringLiteral("syncMethod"), [this] { updateSyncMethodTitle(); }},
+        {QStringLiteral("idleDetectionEnabled"), [this] { enableDisableIdleTimer(); }},
+        {QStringLiteral("idleDetectionTimeout"), [this] { enableDisableIdleTimer(); }},
+    };
+    connect(&m_settings, &PdSettings::changed, this, [reactions](const QString &key) {
+        if (const auto reaction = reactions.constFind(key); reaction != reactions.cend())
+            (*reaction)();
     });
-    connect(m_settings.reminderNotification(), &NotificationSettings::intervalChanged, this, [this] {
-        if (m_activityManager && m_activityManager->isTracking())
-            setBuggingTimer();
-    });
+    // The shortcut is a pair of keys: one reaction when either or both change.
     connect(&m_settings, &PdSettings::globalHotKeyChanged, this, &Pendulo_AppDelegate::registerGlobalHotKey);
-    connect(&m_settings, &PdSettings::appStatusbarTypeChanged, this, &Pendulo_AppDelegate::setStatusBar);
-    connect(&m_settings, &PdSettings::appAppearanceChanged, this, &Pendulo_AppDelegate::onAppearanceChanged);
-    connect(&m_settings, &PdSettings::syncMethodChanged, this, &Pendulo_AppDelegate::updateSyncMethodTitle);
-    connect(&m_settings, &PdSettings::idleDetectionChanged, this,
-            &Pendulo_AppDelegate::enableDisableIdleTimer);
+    m_settings.watchFile();
 }
 
 bool Pendulo_AppDelegate::createActivityManager()

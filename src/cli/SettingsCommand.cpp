@@ -28,10 +28,10 @@ QString epilogue(const SettingsTable &table)
 {
     return keysHelp(table) +
            QStringLiteral(
-               "\nBooleans take true/false, yes/no, on/off or 1/0. Values out of range are normalised as "
-               "the\n"
-               "program does (the value stored is printed). Settings read at start take effect the next\n"
-               "time the desktop program starts.\n"
+               "\nBooleans take true/false, yes/no, on/off or 1/0. A value that is not one of a setting's\n"
+               "values is refused and nothing is stored; a count or interval beyond its range is stored as\n"
+               "the nearest end of the range (the value stored is printed). A running desktop program takes\n"
+               "a change over within two seconds.\n"
                "\ncsv_row_format lists the CSV columns as field codes separated by commas; \"default\"\n"
                "restores the default columns. xml_properties lists the XML attributes added to the fixed\n"
                "uid, invoiced, from and to as NAME=CODE separated by commas (names other than uid, from\n"
@@ -97,6 +97,10 @@ int SettingsCommand::run(const QStringList &arguments)
             Verb,
             QStringLiteral("invalid value \"%1\" for %2: %3").arg(positional.at(1), entry->key, problem),
             CliStatus::UsageError);
+    const QString writeError = session.settings().writeError();
+    if (!writeError.isEmpty())
+        return CliStatus::fail(Verb, QStringLiteral("%1 was not saved: %2").arg(entry->key, writeError),
+                               CliStatus::Failure);
     CliStatus::print(QStringLiteral("%1 = %2\n").arg(entry->key, entry->read()));
     return CliStatus::Success;
 }

@@ -4,12 +4,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ExportFormatSettings;
 class PdSettings;
 
-// Every setting of the settings object under its stored key, read and written through the settings
-// object's own accessors (so its defaults and normalisation apply), as text for the command line.
+// Every setting of the table of settings under its stored key, read and written through the settings
+// object (so its defaults, normalisation and behaviour apply), as text for the command line.
 class SettingsTable
 {
 public:

@@ -801,6 +801,32 @@ private Q_SLOTS:
         QCOMPARE(hotKey.shortcuts, (QList<QPair<qint64, qint64>>{{40, 0x40000}}));
     }
 
+    // `pendulo settings` writes the file while the program runs: the tray, the shortcut and the sync menu
+    // follow within two seconds.
+    void settingsChangedInTheFileReachTheRunningProgram()
+    {
+        RecordingHotKeyMonitor hotKey;
+        Pendulo_AppDelegate::Features features;
+        features.hotKeyMonitor = &hotKey;
+        const auto quitFirst = qScopeGuard([this] { m_program.reset(); });
+        program().settings.setAppAppearance(PdSettings::AppearanceDock);
+        program().settings.setAppStatusbarType(PdSettings::StatusbarTimer);
+        program().launch({}, features);
+        QVERIFY(program().launched);
+        QVERIFY(!program().tray.isVisible());
+
+        QSettings other(program().qsettings.fileName(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("appearance"), PdSettings::AppearanceDockAndStatusbar);
+        other.setValue(QStringLiteral("statusbarType"), PdSettings::StatusbarIcon);
+        other.setValue(QStringLiteral("globalHotKeyCode"), 40);
+        other.setValue(QStringLiteral("globalHotKeyFlags"), 0x40000);
+        other.sync();
+
+        QTRY_VERIFY_WITH_TIMEOUT(program().tray.isVisible(), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(program().tray.type(), StatusItemType::Icon, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(hotKey.shortcuts, (QList<QPair<qint64, qint64>>{{40, 0x40000}}), 2000);
+    }
+
     void startTimeSheetMovesTheRunningActivitysStart()
     {
         Pendulo_AppDelegate &app = launch();

@@ -1,6 +1,7 @@
 #include "TestHome.h"
 #include "cli/CommandLine.h"
 #include "core/entities/Activity.h"
+#include "core/settings/SettingDescriptions.h"
 #include "core/storage/StoreController.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QProcess>
 #include <QSettings>
@@ -389,12 +391,18 @@ private Q_SLOTS:
         QTest::newRow("clamped count") << "recentItemsCount"
                                        << "80"
                                        << "50";
-        QTest::newRow("idle timeout out of range") << "idleDetectionTimeout"
-                                                   << "0"
-                                                   << "15";
-        QTest::newRow("duration format out of range") << "report_duration_format"
-                                                      << "3"
-                                                      << "0";
+        QTest::newRow("idle timeout") << "idleDetectionTimeout"
+                                      << "60"
+                                      << "60";
+        QTest::newRow("duration format") << "report_duration_format"
+                                         << "2"
+                                         << "2";
+        QTest::newRow("reminder interval clamped") << "reminderNotificationInterval"
+                                                   << "500"
+                                                   << "120";
+        QTest::newRow("sidebar") << "reportWindowSidebar"
+                                 << "212.5, YES"
+                                 << "212.5, YES";
         QTest::newRow("boolean as yes") << "reportFilterVisible"
                                         << "yes"
                                         << "true";
@@ -432,6 +440,114 @@ private Q_SLOTS:
         QCOMPARE(pendulo({"settings", key}).out, shown + QLatin1Char('\n'));
         QVERIFY2(pendulo({"settings"}).out.contains(QStringLiteral("\n%1 = %2\n").arg(storedKey, shown)),
                  qPrintable(storedKey));
+    }
+
+    // A value outside a setting's values is refused with the values it takes, and the stored value stays.
+    void settingsRefuseValuesOutsideTheirOwn_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("named");
+
+        QTest::newRow("appearance") << "appearance"
+                                    << "3"
+                                    << "7"
+                                    << "1 Dock, 2 Dock & Statusbar, 3 Statusbar";
+        QTest::newRow("idle timeout") << "idleDetectionTimeout"
+                                      << "30"
+                                      << "0"
+                                      << "1..60";
+        QTest::newRow("duration format") << "report_duration_format"
+                                         << "1"
+                                         << "3"
+                                         << "2 decimal hours";
+        QTest::newRow("notification type between its values") << "notificationType"
+                                                              << "0"
+                                                              << "1"
+                                                              << "0 Disabled, 2 Enabled";
+        QTest::newRow("idle action") << "defaultIdleAction"
+                                     << "2"
+                                     << "3"
+                                     << "1 subtract and stop, 2 subtract and continue";
+        QTest::newRow("sync interval") << "dropboxSyncInterval"
+                                       << "2"
+                                       << "9"
+                                       << "3 every hour";
+        QTest::newRow("recent order") << "recentItemsOrderedBy"
+                                      << "text"
+                                      << "name"
+                                      << "date or text";
+    }
+
+    void settingsRefuseValuesOutsideTheirOwn()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, kept);
+        QFETCH(QString, refused);
+        QFETCH(QString, named);
+
+        QCOMPARE(pendulo({"settings", key, kept}).exitCode, 0);
+        const QByteArray before = readFile(settingsFile());
+        const Run run = pendulo({"settings", key, refused});
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QStringLiteral("invalid value \"%1\" for %2").arg(refused, key)),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(named), qPrintable(run.err));
+        QCOMPARE(readFile(settingsFile()), before);
+        QCOMPARE(pendulo({"settings", key}).out, kept + QLatin1Char('\n'));
+    }
+
+    // A change that cannot reach the settings file fails and says why.
+    void settingsThatCannotBeSavedFail_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<bool>("asFolder");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("folder is a file") << "Pendulo" << false << "cannot make the folder";
+        QTest::newRow("file is a folder") << "Pendulo/Pendulo.conf" << true << "is a folder";
+    }
+
+    void settingsThatCannotBeSavedFail()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(bool, asFolder);
+        QFETCH(QString, reason);
+
+        const QString path = TestHome::configHome() + QLatin1Char('/') + blocked;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (asFolder)
+            QVERIFY(QDir().mkpath(path));
+        else
+            writeFile(path, "not a folder");
+
+        const Run run = pendulo({"settings", "recentItemsCount", "20"});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(QLatin1String("pendulo settings: recentItemsCount was not saved: ")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        // Reading still works.
+        QCOMPARE(pendulo({"settings", "recentItemsCount"}).out, QStringLiteral("10\n"));
+    }
+
+    // The list and the help follow the table of settings: every key, with the values it takes.
+    void settingsListAndHelpFollowTheTable()
+    {
+        const QString list = pendulo({"settings"}).out;
+        const QString help = pendulo({"settings", "--help"}).out;
+        for (const SettingDescription &description : SettingDescriptions::all()) {
+            QVERIFY2(list.contains(QStringLiteral("\n%1 = ").arg(description.key)) ||
+                         list.startsWith(description.key + QStringLiteral(" = ")),
+                     qPrintable(description.key));
+            QVERIFY2(help.contains(QStringLiteral("  %1 ").arg(description.key)),
+                     qPrintable(description.key));
+            QVERIFY2(help.contains(description.helpText()), qPrintable(description.key));
+        }
+        QCOMPARE(list.count(QLatin1Char('\n')), SettingDescriptions::all().size());
     }
 
     void settingsListsEveryKeyWithItsValue()

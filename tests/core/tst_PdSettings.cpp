@@ -3,6 +3,7 @@
 #include "core/settings/DropboxSyncIntervalCollection.h"
 #include "core/settings/NotificationSettings.h"
 #include "core/settings/PdSettings.h"
+#include "core/settings/SettingDescriptions.h"
 #include "platform/fakes/FakeKeychain.h"
 #include "platform/fakes/FakeLoginItem.h"
 #include "platform/linux/XdgAutostartLoginItem.h"
@@ -773,6 +774,138 @@ private Q_SLOTS:
                                      "3 Every hour"}));
         QVERIFY(items.at(1).isSeparator());
         QVERIFY(!PDFixedCollectionItem::withValue(9999, QStringLiteral("Other")).isSeparator());
+    }
+
+    // A value other than the default, of every setting that the command line may set, survives a restart.
+    void everySettingOfTheTableSurvivesARestart()
+    {
+        using Form = SettingDescription::Form;
+        for (const SettingDescription &description : SettingDescriptions::all()) {
+            if (description.programOnly || description.form == Form::FieldList)
+                continue;
+            QVariant other;
+            if (description.isBoolean())
+                other = !description.defaultValue.toBool();
+            else if (!description.choices.isEmpty())
+                other = int(description.choices.constLast().value);
+            else if (description.isNumber())
+                other = int(description.maximum);
+            else if (!description.textChoices.isEmpty())
+                other = description.textChoices.constLast();
+            else if (description.form == Form::Geometry)
+                other = QVariant::fromValue(SidebarGeometry{180.5, true});
+            else
+                other = QStringLiteral("Call \"Bob\"; @Acme, = done");
+            QVERIFY2(other != description.defaultValue, qPrintable(description.key));
+
+            PdSettings::Platform platform;
+            FakeLoginItem loginItem;
+            platform.loginItem = &loginItem;
+            PdSettings(&storeWith(), platform).setValue(description.key, other);
+            m_store = std::make_unique<QSettings>(storePath(), QSettings::IniFormat);
+            QCOMPARE(PdSettings(m_store.get()).value(description.key), other);
+        }
+    }
+
+    // Every change made through a setter is announced once with its key; a setter that changes nothing
+    // announces nothing.
+    void settersAnnounceChangedKeys_data()
+    {
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<QStringList>("keys");
+
+        QTest::newRow("hot key") << "hot key" << QStringList{"globalHotKeyCode", "globalHotKeyFlags"};
+        QTest::newRow("no hot key") << "no hot key" << QStringList{};
+        QTest::newRow("reminder interval")
+            << "reminder interval 500" << QStringList{"reminderNotificationInterval"};
+        QTest::newRow("screensaver") << "screensaver stop" << QStringList{"eventScreensaverStopTracking"};
+        QTest::newRow("idle timeout in use") << "idle timeout 90" << QStringList{};
+        QTest::newRow("idle action refused") << "idle action 3" << QStringList{};
+        QTest::newRow("sidebar") << "sidebar collapsed" << QStringList{"reportWindowSidebar"};
+        QTest::newRow("sync date") << "sync date" << QStringList{"dropbox_sync_date"};
+        QTest::newRow("one-zero flag") << "tasks hidden" << QStringList{"report_sidebar_tasks_visible"};
+    }
+
+    void settersAnnounceChangedKeys()
+    {
+        QFETCH(QString, setter);
+        QFETCH(QStringList, keys);
+
+        PdSettings settings(&storeWith());
+        QSignalSpy changed(&settings, &PdSettings::changed);
+        setters().value(setter)(settings);
+        QStringList announced;
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            announced.append(signal.at(0).toString());
+        QCOMPARE(announced, keys);
+    }
+
+    // `pendulo settings` in another process writes the file; the running program takes the change over.
+    void followsChangesWrittenToTheFileByAnotherWriter()
+    {
+        QSettings &store = storeWith({{"report_sidebar_tasks_visible", "1"}, {"appearance", 1}});
+        PdSettings settings(&store);
+        settings.watchFile();
+        QVERIFY(settings.reportSidebarTasksVisible()); // remembered once read
+        QSignalSpy changed(&settings, &PdSettings::changed);
+        QSignalSpy appearance(&settings, &PdSettings::appAppearanceChanged);
+        QSignalSpy hotKey(&settings, &PdSettings::globalHotKeyChanged);
+        QSignalSpy idle(&settings, &PdSettings::idleDetectionChanged);
+        QSignalSpy reminderInterval(settings.reminderNotification(), &NotificationSettings::intervalChanged);
+
+        // A change made here is announced once, not again when the file tells of it.
+        settings.setAppStatusbarType(2);
+        {
+            QSettings writer(storePath(), QSettings::IniFormat);
+            writer.setValue(QStringLiteral("appearance"), 3);
+            writer.setValue(QStringLiteral("reminderNotificationInterval"), 30);
+            writer.setValue(QStringLiteral("idleDetectionTimeout"), QStringLiteral("45"));
+            writer.setValue(QStringLiteral("report_sidebar_tasks_visible"), QStringLiteral("0"));
+            writer.setValue(QStringLiteral("globalHotKeyCode"), 40);
+            writer.setValue(QStringLiteral("globalHotKeyFlags"), 256);
+            writer.setValue(QStringLiteral("endCurrentActivityOnTrack"), true);
+            writer.setValue(QStringLiteral("lastActivityText"), QString()); // "" as before: no change
+            writer.sync();
+            QCOMPARE(writer.status(), QSettings::NoError);
+        }
+        const QStringList expected = {"statusbarType",
+                                      "appearance",
+                                      "globalHotKeyCode",
+                                      "globalHotKeyFlags",
+                                      "endCurrentActivityOnTrack",
+                                      "reminderNotificationInterval",
+                                      "report_sidebar_tasks_visible",
+                                      "idleDetectionTimeout"};
+        while (changed.count() < expected.size() && changed.wait(2000)) {
+        }
+        QStringList announced;
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            announced.append(signal.at(0).toString());
+        QCOMPARE(announced, expected);
+
+        QCOMPARE(settings.appAppearance(), 3);
+        QCOMPARE(appearance.count(), 1);
+        QCOMPARE(settings.reminderNotification()->interval(), 30);
+        QCOMPARE(reminderInterval.count(), 1);
+        QCOMPARE(settings.globalHotKey(), (PdSettings::GlobalHotKey{40, 256}));
+        QCOMPARE(hotKey.count(), 1);
+        QCOMPARE(idle.count(), 1);
+        QCOMPARE(settings.idleTimeoutInterval(), 45);
+        QVERIFY(!settings.reportSidebarTasksVisible());
+        QVERIFY(settings.endCurrentActivityOnTrack());
+        // The values that came from the file are not written back.
+        QCOMPARE(valueOnDisk(QStringLiteral("reminderNotificationInterval")), QStringLiteral("30"));
+
+        // The writer replaced the file: the new one is watched too.
+        changed.clear();
+        {
+            QSettings writer(storePath(), QSettings::IniFormat);
+            writer.setValue(QStringLiteral("appearance"), 9); // out of range: the default
+            writer.sync();
+        }
+        QVERIFY(changed.wait(2000));
+        QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("appearance"));
+        QCOMPARE(settings.appAppearance(), 1);
     }
 
     void lastSyncTimeIsMemoryOnlyAndSharedAcrossThreads()

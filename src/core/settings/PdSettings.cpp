@@ -3,182 +3,80 @@
 
 #include "core/settings/ComputerEventSettings.h"
 #include "core/settings/NotificationSettings.h"
+#include "core/settings/OldKeyConversions.h"
+#include "core/settings/SettingDescription.h"
+#include "core/settings/SettingDescriptions.h"
+#include "core/settings/SettingsFileWatcher.h"
 #include "platform/Keychain.h"
 #include "platform/LoginItem.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QSettings>
-
-#include <algorithm>
+#include <QTemporaryFile>
 
 namespace {
 
-// Keys read once at creation.
-const QString RecentItemsCountKey = QStringLiteral("recentItemsCount");
-const QString RecentItemsOrderedByKey = QStringLiteral("recentItemsOrderedBy");
-const QString RecentItemsExcludeInvoicedKey = QStringLiteral("recentItemsExcludeInvoiced");
-const QString AppearanceKey = QStringLiteral("appearance");
-const QString StatusbarTypeKey = QStringLiteral("statusbarType");
-const QString NotificationTypeKey = QStringLiteral("notificationType");
-const QString StartAtLoginKey = QStringLiteral("startAtLogin");
-const QString GlobalHotKeyFlagsKey = QStringLiteral("globalHotKeyFlags");
-const QString GlobalHotKeyCodeKey = QStringLiteral("globalHotKeyCode");
+using ReadAt = SettingDescription::ReadAt;
+using Form = SettingDescription::Form;
+namespace Keys = SettingDescriptions;
+
 const QString NotTrackingNotificationPrefix = QStringLiteral("notTrackingNotification");
 const QString ReminderNotificationPrefix = QStringLiteral("reminderNotification");
-const QString HideMainWindowKey = QStringLiteral("hideMainWindowOnStartTracking");
-const QString DontHideMainWindowKey = QStringLiteral("dontHideMainWindowOnStartTracking");
-const QString EndCurrentActivityOnTrackKey = QStringLiteral("endCurrentActivityOnTrack");
-const QString ReportWindowSidebarKey = QStringLiteral("reportWindowSidebar");
-
-// Keys read at each access.
-const QString CsvFieldSeparatorKey = QStringLiteral("csvFieldSeparator");
-const QString DefaultExportFormatKey = QStringLiteral("default_activity_export_format");
-const QString SidebarProjectsVisibleKey = QStringLiteral("report_sidebar_projects_visible");
-const QString SidebarTasksVisibleKey = QStringLiteral("report_sidebar_tasks_visible");
-const QString SidebarProjectsOrderedKey = QStringLiteral("report_sidebar_projects_ordered");
-const QString SidebarTasksOrderedKey = QStringLiteral("report_sidebar_tasks_ordered");
-const QString SidebarDynamicItemsKey = QStringLiteral("reportSidebarDynamicItems");
-const QString ReportDurationFormatKey = QStringLiteral("report_duration_format");
-const QString ReportFilterVisibleKey = QStringLiteral("reportFilterVisible");
-const QString ReportFilterToolbarVisibleKey = QStringLiteral("reportFilterToolbarVisible");
-const QString IdleDetectionEnabledKey = QStringLiteral("idleDetectionEnabled");
-const QString IdleDetectionTimeoutKey = QStringLiteral("idleDetectionTimeout");
-const QString DefaultIdleActionKey = QStringLiteral("defaultIdleAction");
-const QString LastActivityTextKey = QStringLiteral("lastActivityText");
-const QString SyncMethodKey = QStringLiteral("syncMethod");
-const QString DropboxSyncIntervalKey = QStringLiteral("dropboxSyncInterval");
-const QString DropboxAccountNameKey = QStringLiteral("dropbox_account_name");
-const QString DropboxAccountIdKey = QStringLiteral("dropbox_account_id");
-const QString DropboxHashKey = QStringLiteral("dropbox_hash");
-const QString DropboxSyncDateKey = QStringLiteral("dropbox_sync_date");
-const QString SkipMigrationsKey = QStringLiteral("skipMigrations");
-
-// Keys of older versions, converted at creation.
-const QString OldStatusBarTypeKey = QStringLiteral("status_bar_type");
-const QString OldNotTrackingPrefix = QStringLiteral("notification_not_tracking_");
-const QString OldReminderPrefix = QStringLiteral("notification_reminder_");
-
-// Field suffixes of the notification keys, new and old.
-struct NotificationField
-{
-    QString newSuffix;
-    QString oldSuffix;
-};
-const NotificationField IntervalField{QStringLiteral("Interval"), QStringLiteral("interval")};
-const NotificationField DisplayField{QStringLiteral("DisplayNotification"), QStringLiteral("use_growl")};
-const NotificationField BounceField{QStringLiteral("BounceDock"), QStringLiteral("bounce_dock")};
-const NotificationField RepeatField{QStringLiteral("BounceDockRepeat"), QStringLiteral("bounce_dock_repeat")};
-
-const QString StopTrackingSuffix = QStringLiteral("StopTracking");
-const QString ResumeTrackingSuffix = QStringLiteral("ResumeTracking");
 
 const QString DropboxKeychainTokenAccount = QStringLiteral("oauth2_token");
 const QString DropboxKeychainOldTokenAccount = QStringLiteral("oauth_token");
 const QString DropboxKeychainOldSecretAccount = QStringLiteral("oauth_token_secret");
 
-constexpr int DefaultRecentItemsCount = 10;
-constexpr int MaxRecentItemsCount = 50;
-constexpr int DefaultIdleTimeoutMinutes = 15;
-constexpr int MaxIdleTimeoutMinutes = 60;
-
-// An integer setting: numbers and numeric texts count, anything else is treated as absent.
-std::optional<qint64> integerValue(const QVariant &value)
+const SettingDescription &describe(const QString &key)
 {
-    if (!value.isValid())
-        return std::nullopt;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
-    const QString text = value.toString().trimmed();
-    bool ok = false;
-    const qint64 integer = text.toLongLong(&ok);
-    if (ok)
-        return integer;
-    const double real = text.toDouble(&ok);
-    if (ok && real > -9.0e18 && real < 9.0e18)
-        return static_cast<qint64>(real);
-    return std::nullopt;
+    const SettingDescription *description = SettingDescriptions::find(key);
+    Q_ASSERT_X(description, "PdSettings", qPrintable(key));
+    return *description;
 }
 
-qint64 integerOr(const QVariant &value, qint64 fallback)
+bool isHotKey(const QString &key)
 {
-    return integerValue(value).value_or(fallback);
+    return key == Keys::GlobalHotKeyCode || key == Keys::GlobalHotKeyFlags;
 }
 
-// A native boolean setting. The store keeps booleans as "true"/"false"; "yes", "on" and non-zero
-// numbers also count as true, so a hand-edited file means what it says.
-bool boolValue(const QVariant &value, bool fallback)
+// A setting that "none" removes from the file rather than storing an empty value.
+bool removedWhenNone(const SettingDescription &description, const QVariant &typed)
 {
-    if (!value.isValid())
-        return fallback;
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    const QString text = value.toString().trimmed().toLower();
-    if (text == u"true" || text == u"yes" || text == u"on")
-        return true;
-    return integerOr(value, 0) != 0;
+    if (description.defaultValue.isValid())
+        return false;
+    if (description.form == Form::Text)
+        return typed.toString().isNull();
+    if (description.form == Form::Date)
+        return !typed.toDateTime().isValid();
+    return false;
 }
 
-// A text setting; an absent key gives a null text.
-QString textValue(const QVariant &value)
+// Why QSettings could not write `path`, as precisely as the file system tells.
+QString describeWriteFailure(const QString &path, QSettings::Status status)
 {
-    return value.isValid() ? value.toString() : QString();
-}
-
-// A reminder interval in minutes; absent or unreadable gives the lowest.
-int notificationInterval(const QVariant &value)
-{
-    return int(std::clamp<qint64>(integerOr(value, 0), NotificationSettings::MinInterval,
-                                  NotificationSettings::MaxInterval));
-}
-
-int normalisedIdleTimeout(qint64 minutes)
-{
-    return minutes >= 1 && minutes <= MaxIdleTimeoutMinutes ? int(minutes) : DefaultIdleTimeoutMinutes;
-}
-
-// Leading decimal number of `text` starting at `pos`, as in "180.000000, YES"; advances `pos` past it.
-std::optional<double> scanNumber(const QString &text, qsizetype &pos)
-{
-    qsizetype end = pos;
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+'))
-        ++end;
-    const qsizetype digitsStart = end;
-    bool seenPoint = false;
-    while (end < text.size() && (text[end].isDigit() || (text[end] == u'.' && !seenPoint))) {
-        seenPoint = seenPoint || text[end] == u'.';
-        ++end;
-    }
-    if (end == digitsStart)
-        return std::nullopt;
-    bool ok = false;
-    const double number = text.mid(pos, end - pos).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    pos = end;
-    return number;
-}
-
-void skipSpaces(const QString &text, qsizetype &pos)
-{
-    while (pos < text.size() && text[pos].isSpace())
-        ++pos;
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    if (status == QSettings::FormatError)
+        return QStringLiteral("the settings file %1 is not in a format Pendulo can read")
+            .arg(QDir::toNativeSeparators(path));
+    if (file.isDir())
+        return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(path));
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return QStringLiteral("cannot make the folder %1").arg(folder);
+    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.pendulo-write-check-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("cannot write to %1: %2").arg(folder, probe.errorString());
+    const QByteArray block(4096, ' ');
+    if (probe.write(block) != block.size() || !probe.flush())
+        return QStringLiteral("cannot write to %1: %2").arg(folder, probe.errorString());
+    return QStringLiteral("cannot write the settings file %1").arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
-
-// Resources in a static library are only linked in when they are initialised explicitly.
-static void initDefaultsResource()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(settings_defaults);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 PdSettings::PdSettings(QSettings *store, QObject *parent)
     : PdSettings(store, Platform{}, parent)
@@ -196,15 +94,15 @@ PdSettings::PdSettings(QSettings *store, const Platform &platform, QObject *pare
     , m_eventScreenLockedSettings(new ComputerEventSettings(ComputerEventSettings::ScreenLocked, this))
 {
     Q_ASSERT(store);
+    observeNotification(m_notTrackingNotification, NotTrackingNotificationPrefix);
+    observeNotification(m_reminderNotification, ReminderNotificationPrefix);
+    observeComputerEvent(m_eventSleepSettings, QStringLiteral("eventSleep"));
+    observeComputerEvent(m_eventScreenSleepSettings, QStringLiteral("eventScreenSleep"));
+    observeComputerEvent(m_eventScreensaverSettings, QStringLiteral("eventScreensaver"));
+    observeComputerEvent(m_eventScreenLockedSettings, QStringLiteral("eventScreenLocked"));
     convertOldKeys();
     readCreationValues();
-    loadAndObserveNotification(m_notTrackingNotification, NotTrackingNotificationPrefix);
-    loadAndObserveNotification(m_reminderNotification, ReminderNotificationPrefix);
-    loadAndObserveComputerEvent(m_eventSleepSettings, QStringLiteral("eventSleep"));
-    loadAndObserveComputerEvent(m_eventScreenSleepSettings, QStringLiteral("eventScreenSleep"));
-    loadAndObserveComputerEvent(m_eventScreensaverSettings, QStringLiteral("eventScreensaver"));
-    loadAndObserveComputerEvent(m_eventScreenLockedSettings, QStringLiteral("eventScreenLocked"));
-    parseReportWindowSidebar();
+    snapshotFile();
 }
 
 PdSettings::~PdSettings() = default;
@@ -213,199 +111,323 @@ PdSettings::~PdSettings() = default;
 
 void PdSettings::convertOldKeys()
 {
-    convertOldStatusBarType();
-    convertOldNotificationKeys();
-}
-
-void PdSettings::convertOldStatusBarType()
-{
-    const QVariant old = storedValue(OldStatusBarTypeKey);
-    if (!old.isValid())
-        return;
-    int appearance = AppearanceDockAndStatusbar;
-    int type = StatusbarIconAndTimer;
-    switch (integerOr(old, 0)) {
-    case 1:
-        appearance = AppearanceDock;
-        break;
-    case 2:
-        type = StatusbarIcon;
-        break;
-    case 3:
-        type = StatusbarTimer;
-        break;
-    default:
-        break;
+    for (const OldKeyConversion &conversion : OldKeyConversions::all()) {
+        if (!m_store->contains(conversion.trigger))
+            continue;
+        QVariantMap values;
+        if (conversion.compute)
+            values = conversion.compute([this](const QString &key) { return storedValue(key); });
+        QStringList oldKeys = conversion.removed;
+        for (const auto &[oldKey, newKey] : conversion.renames) {
+            values.insert(newKey, describe(newKey).normalised(storedValue(oldKey)));
+            oldKeys.append(oldKey);
+        }
+        // Every converted key is written, even with the value in use, so that a newer key left beside the
+        // old one cannot override the conversion.
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_store->setValue(it.key(), describe(it.key()).storedForm(it.value()));
+        removeKeys(oldKeys);
+        qCInfo(lcSettings) << "Converted the settings" << oldKeys << "of an older version";
     }
-    setAppAppearance(appearance);
-    setAppStatusbarType(type);
-    // Both keys are written even where a setter found its value already in memory, so that a newer key
-    // left beside the old one cannot override the conversion.
-    m_store->setValue(AppearanceKey, m_appAppearance);
-    m_store->setValue(StatusbarTypeKey, m_appStatusbarType);
-    m_store->remove(OldStatusBarTypeKey);
-    flush();
-    qCInfo(lcSettings) << "Converted" << OldStatusBarTypeKey << "to appearance" << m_appAppearance
-                       << "and status bar type" << m_appStatusbarType;
-}
-
-void PdSettings::convertOldNotificationKeys()
-{
-    if (!storedValue(OldNotTrackingPrefix + IntervalField.oldSuffix).isValid())
-        return;
-    const std::pair<NotificationSettings *, std::pair<QString, QString>> notifications[] = {
-        {m_notTrackingNotification, {OldNotTrackingPrefix, NotTrackingNotificationPrefix}},
-        {m_reminderNotification, {OldReminderPrefix, ReminderNotificationPrefix}},
-    };
-    QStringList oldKeys;
-    for (const auto &[notification, prefixes] : notifications) {
-        const auto &[oldPrefix, newPrefix] = prefixes;
-        notification->setInterval(notificationInterval(storedValue(oldPrefix + IntervalField.oldSuffix)));
-        notification->setDisplayNotification(
-            boolValue(storedValue(oldPrefix + DisplayField.oldSuffix), false));
-        notification->setBounceDock(boolValue(storedValue(oldPrefix + BounceField.oldSuffix), false));
-        notification->setBounceDockRepeat(boolValue(storedValue(oldPrefix + RepeatField.oldSuffix), false));
-        m_store->setValue(newPrefix + IntervalField.newSuffix, notification->interval());
-        m_store->setValue(newPrefix + DisplayField.newSuffix, notification->displayNotification());
-        m_store->setValue(newPrefix + BounceField.newSuffix, notification->bounceDock());
-        m_store->setValue(newPrefix + RepeatField.newSuffix, notification->bounceDockRepeat());
-        for (const NotificationField &field : {IntervalField, DisplayField, BounceField, RepeatField})
-            oldKeys.append(oldPrefix + field.oldSuffix);
-    }
-    removeKeys(oldKeys);
-    qCInfo(lcSettings) << "Converted the notification settings of an older version";
 }
 
 void PdSettings::readCreationValues()
 {
-    if (const auto count = integerValue(storedValue(RecentItemsCountKey)))
-        m_recentItemsCount = int(std::clamp<qint64>(*count, 0, MaxRecentItemsCount));
-    else
-        m_recentItemsCount = DefaultRecentItemsCount;
-    m_recentItemsOrderedByDate = storedValue(RecentItemsOrderedByKey).toString() != u"text";
-    m_recentItemsExcludeInvoiced = boolValue(storedValue(RecentItemsExcludeInvoicedKey), false);
-
-    // Through the setters, so that an out-of-range stored value is normalised and written back.
-    setAppAppearance(int(std::clamp<qint64>(integerOr(storedValue(AppearanceKey), 0), -1, 4)));
-    setAppStatusbarType(int(std::clamp<qint64>(integerOr(storedValue(StatusbarTypeKey), 0), -1, 3)));
-    setAppNotificationType(int(std::clamp<qint64>(integerOr(storedValue(NotificationTypeKey), 0), -1, 3)));
-
-    m_startAtLogin = boolValue(storedValue(StartAtLoginKey), false);
-
-    const auto flags = integerValue(storedValue(GlobalHotKeyFlagsKey));
-    const auto code = integerValue(storedValue(GlobalHotKeyCodeKey));
-    if (flags && code)
-        m_globalHotKey = GlobalHotKey{*code, *flags};
-
-    m_hideMainWindowOnStartTracking = boolValue(storedValue(HideMainWindowKey), false);
-    m_dontHideMainWindowOnStartTracking = boolValue(storedValue(DontHideMainWindowKey), false);
-    m_endCurrentActivityOnTrack = boolValue(storedValue(EndCurrentActivityOnTrackKey), false);
+    for (const SettingDescription &description : SettingDescriptions::all()) {
+        if (description.readAt != ReadAt::Creation)
+            continue;
+        const QVariant typed = description.normalised(storedValue(description.key));
+        if (const auto field = m_objectFields.constFind(description.key); field != m_objectFields.cend()) {
+            const QScopedValueRollback applying(m_applyingFile, true);
+            field->set(typed);
+        } else if (description.setterWritesOnlyChanges) {
+            // Through the setter from a zero in memory, so that a value out of range is normalised and a
+            // normalised value other than zero is written back (a fresh file gets "appearance").
+            m_creationValues.insert(description.key, 0);
+            setValue(description.key, typed);
+        } else {
+            m_creationValues.insert(description.key, typed);
+        }
+    }
 }
 
-void PdSettings::loadAndObserveNotification(NotificationSettings *notification, const QString &keyPrefix)
+void PdSettings::addObjectField(const QString &key, std::function<QVariant()> get,
+                                std::function<void(const QVariant &)> set)
 {
-    const QString intervalKey = keyPrefix + IntervalField.newSuffix;
-    const QString displayKey = keyPrefix + DisplayField.newSuffix;
-    const QString bounceKey = keyPrefix + BounceField.newSuffix;
-    const QString repeatKey = keyPrefix + RepeatField.newSuffix;
-    notification->setInterval(notificationInterval(storedValue(intervalKey)));
-    notification->setDisplayNotification(boolValue(storedValue(displayKey), false));
-    notification->setBounceDock(boolValue(storedValue(bounceKey), false));
-    notification->setBounceDockRepeat(boolValue(storedValue(repeatKey), false));
+    m_objectFields.insert(key, ObjectField{std::move(get), std::move(set)});
+}
+
+// The objects are the memory of their keys: every change the user makes through them is stored at once.
+void PdSettings::observeNotification(NotificationSettings *notification, const QString &keyPrefix)
+{
+    const QString intervalKey = keyPrefix + Keys::IntervalSuffix;
+    const QString displayKey = keyPrefix + Keys::DisplayNotificationSuffix;
+    const QString bounceKey = keyPrefix + Keys::BounceDockSuffix;
+    const QString repeatKey = keyPrefix + Keys::BounceDockRepeatSuffix;
+    addObjectField(
+        intervalKey, [notification] { return QVariant(notification->interval()); },
+        [notification](const QVariant &v) { notification->setInterval(v.toInt()); });
+    addObjectField(
+        displayKey, [notification] { return QVariant(notification->displayNotification()); },
+        [notification](const QVariant &v) { notification->setDisplayNotification(v.toBool()); });
+    addObjectField(
+        bounceKey, [notification] { return QVariant(notification->bounceDock()); },
+        [notification](const QVariant &v) { notification->setBounceDock(v.toBool()); });
+    addObjectField(
+        repeatKey, [notification] { return QVariant(notification->bounceDockRepeat()); },
+        [notification](const QVariant &v) { notification->setBounceDockRepeat(v.toBool()); });
 
     connect(notification, &NotificationSettings::intervalChanged, this,
-            [this, intervalKey](int minutes) { writeValue(intervalKey, minutes); });
+            [this, intervalKey](int minutes) { objectFieldChanged(intervalKey, minutes); });
     connect(notification, &NotificationSettings::displayNotificationChanged, this,
-            [this, displayKey](bool on) { writeValue(displayKey, on); });
+            [this, displayKey](bool on) { objectFieldChanged(displayKey, on); });
     connect(notification, &NotificationSettings::bounceDockChanged, this,
-            [this, bounceKey](bool on) { writeValue(bounceKey, on); });
+            [this, bounceKey](bool on) { objectFieldChanged(bounceKey, on); });
     connect(notification, &NotificationSettings::bounceDockRepeatChanged, this,
-            [this, repeatKey](bool on) { writeValue(repeatKey, on); });
+            [this, repeatKey](bool on) { objectFieldChanged(repeatKey, on); });
 }
 
-void PdSettings::loadAndObserveComputerEvent(ComputerEventSettings *event, const QString &keyPrefix)
+void PdSettings::observeComputerEvent(ComputerEventSettings *event, const QString &keyPrefix)
 {
-    const QString stopKey = keyPrefix + StopTrackingSuffix;
-    const QString resumeKey = keyPrefix + ResumeTrackingSuffix;
-    event->setStopTracking(boolValue(storedValue(stopKey), false));
-    event->setResumeTracking(boolValue(storedValue(resumeKey), false));
+    const QString stopKey = keyPrefix + Keys::StopTrackingSuffix;
+    const QString resumeKey = keyPrefix + Keys::ResumeTrackingSuffix;
+    addObjectField(
+        stopKey, [event] { return QVariant(event->stopTracking()); },
+        [event](const QVariant &v) { event->setStopTracking(v.toBool()); });
+    addObjectField(
+        resumeKey, [event] { return QVariant(event->resumeTracking()); },
+        [event](const QVariant &v) { event->setResumeTracking(v.toBool()); });
     connect(event, &ComputerEventSettings::stopTrackingChanged, this,
-            [this, stopKey](bool on) { writeValue(stopKey, on); });
+            [this, stopKey](bool on) { objectFieldChanged(stopKey, on); });
     connect(event, &ComputerEventSettings::resumeTrackingChanged, this,
-            [this, resumeKey](bool on) { writeValue(resumeKey, on); });
+            [this, resumeKey](bool on) { objectFieldChanged(resumeKey, on); });
 }
 
-// The stored text is "<width>, YES" or "<width>, NO" (see setReportWindowSidebarCollapsed).
-void PdSettings::parseReportWindowSidebar()
+void PdSettings::objectFieldChanged(const QString &key, const QVariant &value)
 {
-    m_reportWindowSidebarWidth = 0;
-    m_reportWindowSidebarCollapsed = false;
-    const QString text = storedValue(ReportWindowSidebarKey).toString();
-    qsizetype pos = 0;
-    skipSpaces(text, pos);
-    const auto width = scanNumber(text, pos);
-    if (!width)
+    // A value that came from the file is in the file already.
+    if (!m_applyingFile)
+        writeValue(key, describe(key).storedForm(value));
+    Q_EMIT changed(key);
+}
+
+// ---- Any setting of the table ----
+
+QVariant PdSettings::value(const QString &key) const
+{
+    const SettingDescription *description = SettingDescriptions::find(key);
+    if (!description)
+        return {};
+    if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend())
+        return field->get();
+    if (description->readAt == ReadAt::Creation)
+        return m_creationValues.value(key);
+    return accessValue(*description);
+}
+
+QVariant PdSettings::accessValue(const SettingDescription &description) const
+{
+    if (description.form == Form::OneZero)
+        return boolForKey(description.key, description.defaultValue.toBool());
+    return description.normalised(accessValue(description.key));
+}
+
+void PdSettings::setValue(const QString &key, const QVariant &typed)
+{
+    const SettingDescription *description = SettingDescriptions::find(key);
+    if (!description || isHotKey(key))
         return;
-    m_reportWindowSidebarWidth = *width;
-    skipSpaces(text, pos);
-    if (pos < text.size() && text[pos] == u',') {
-        ++pos;
-        skipSpaces(text, pos);
-        m_reportWindowSidebarCollapsed = QStringView(text).mid(pos).startsWith(u"YES");
+    if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend()) {
+        field->set(description->isNumber() ? description->normalised(typed) : typed);
+        return;
     }
+    if (key == Keys::StartAtLogin)
+        setStartAtLogin(typed.toBool());
+    else if (key == Keys::NotificationType)
+        setAppNotificationType(typed.toInt());
+    else
+        store(key, typed);
+}
+
+void PdSettings::store(const QString &key, const QVariant &requested)
+{
+    const SettingDescription &description = describe(key);
+    QVariant typed = requested;
+    if (description.isNumber()) {
+        const auto number = SettingDescription::integerValue(requested);
+        if (description.setterIgnoresOutside && !(number && description.allows(*number)))
+            return;
+        typed = description.normalised(requested);
+    } else if (description.isBoolean()) {
+        typed = requested.toBool();
+    }
+    const QVariant previous = value(key);
+    if (description.setterWritesOnlyChanges && previous == typed)
+        return;
+    if (description.readAt == ReadAt::Creation)
+        m_creationValues.insert(key, typed);
+    if (removedWhenNone(description, typed))
+        removeKeys({key});
+    else
+        writeValue(key, description.storedForm(typed));
+    if (description.form == Form::OneZero)
+        m_boolCache.remove(key);
+    if (previous != typed)
+        announce(key, typed);
+}
+
+void PdSettings::announce(const QString &key, const QVariant &value)
+{
+    Q_EMIT changed(key);
+    if (key == Keys::Appearance)
+        Q_EMIT appAppearanceChanged(value.toInt());
+    else if (key == Keys::StatusbarType)
+        Q_EMIT appStatusbarTypeChanged(value.toInt());
+    else if (key == Keys::NotificationType)
+        Q_EMIT appNotificationTypeChanged(value.toInt());
+    else if (key == Keys::StartAtLogin)
+        Q_EMIT startAtLoginChanged(value.toBool());
+    else if (key == Keys::IdleDetectionEnabled || key == Keys::IdleDetectionTimeout)
+        Q_EMIT idleDetectionChanged(this);
+    else if (key == Keys::SyncMethod)
+        Q_EMIT syncMethodChanged(value.toInt());
+    else if (key == Keys::DropboxSyncInterval)
+        Q_EMIT dropboxSyncIntervalChanged(value.toInt());
+}
+
+// ---- Changes made by other programs ----
+
+void PdSettings::watchFile()
+{
+    if (m_fileWatcher || m_store->fileName().isEmpty())
+        return;
+    m_fileWatcher = new SettingsFileWatcher(m_store->fileName(), this);
+    connect(m_fileWatcher, &SettingsFileWatcher::changed, this, &PdSettings::reloadFile);
+}
+
+// The value a key read at creation takes from the file, with the rules its setter applies.
+QVariant PdSettings::fileValueOnReload(const SettingDescription &description, const QVariant &stored) const
+{
+    const QVariant typed = description.normalised(stored);
+    if (description.key == Keys::NotificationType)
+        return availableNotificationType(typed.toInt());
+    return typed;
+}
+
+void PdSettings::reloadFile()
+{
+    m_store->sync();
+    bool hotKeyChanged = false;
+    for (const SettingDescription &description : SettingDescriptions::all()) {
+        const QString &key = description.key;
+        const QVariant before = m_fileSnapshot.value(key);
+        const QVariant now = storedValue(key);
+        if (SettingDescription::sameStored(before, now))
+            continue;
+        m_fileSnapshot.insert(key, now);
+        if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend()) {
+            // The object announces the change, and its observers react.
+            const QScopedValueRollback applying(m_applyingFile, true);
+            field->set(description.normalised(now));
+        } else if (description.readAt == ReadAt::Creation) {
+            const QVariant typed = fileValueOnReload(description, now);
+            if (typed == m_creationValues.value(key))
+                continue;
+            m_creationValues.insert(key, typed);
+            hotKeyChanged = hotKeyChanged || isHotKey(key);
+            announce(key, typed);
+        } else {
+            m_boolCache.remove(key);
+            const QVariant defaultValue = m_registeredDefaults.value(key);
+            const auto read = [&](const QVariant &stored) {
+                return description.normalised(stored.isValid() ? stored : defaultValue);
+            };
+            if (read(before) != read(now))
+                announce(key, read(now));
+        }
+    }
+    if (hotKeyChanged)
+        Q_EMIT globalHotKeyChanged();
+}
+
+void PdSettings::snapshotFile()
+{
+    for (const SettingDescription &description : SettingDescriptions::all())
+        m_fileSnapshot.insert(description.key, storedValue(description.key));
 }
 
 // ---- Values read at creation ----
 
+int PdSettings::recentItemsCount() const
+{
+    return value(QStringLiteral("recentItemsCount")).toInt();
+}
+
 void PdSettings::setRecentItemsCount(int count)
 {
-    m_recentItemsCount = std::clamp(count, 0, MaxRecentItemsCount);
-    writeValue(RecentItemsCountKey, m_recentItemsCount);
+    store(QStringLiteral("recentItemsCount"), count);
+}
+
+bool PdSettings::recentItemsOrderedByDate() const
+{
+    return value(QStringLiteral("recentItemsOrderedBy")).toString() != u"text";
 }
 
 void PdSettings::setRecentItemsOrderedByDate(bool byDate)
 {
-    m_recentItemsOrderedByDate = byDate;
-    writeValue(RecentItemsOrderedByKey, byDate ? QStringLiteral("date") : QStringLiteral("text"));
+    store(QStringLiteral("recentItemsOrderedBy"), byDate ? QStringLiteral("date") : QStringLiteral("text"));
+}
+
+bool PdSettings::recentItemsExcludeInvoiced() const
+{
+    return value(QStringLiteral("recentItemsExcludeInvoiced")).toBool();
 }
 
 void PdSettings::setRecentItemsExcludeInvoiced(bool exclude)
 {
-    m_recentItemsExcludeInvoiced = exclude;
-    writeValue(RecentItemsExcludeInvoicedKey, exclude);
+    store(QStringLiteral("recentItemsExcludeInvoiced"), exclude);
+}
+
+int PdSettings::appAppearance() const
+{
+    return value(Keys::Appearance).toInt();
 }
 
 void PdSettings::setAppAppearance(int appearance)
 {
-    if (appearance < AppearanceDock || appearance > AppearanceStatusbar)
-        appearance = AppearanceDock;
-    if (appearance == m_appAppearance)
-        return;
-    m_appAppearance = appearance;
-    writeValue(AppearanceKey, appearance);
-    Q_EMIT appAppearanceChanged(appearance);
+    store(Keys::Appearance, appearance);
+}
+
+int PdSettings::appStatusbarType() const
+{
+    return value(Keys::StatusbarType).toInt();
 }
 
 void PdSettings::setAppStatusbarType(int type)
 {
-    if (type < StatusbarIcon || type > StatusbarIconAndTimer)
-        type = StatusbarIcon;
-    if (type == m_appStatusbarType)
-        return;
-    m_appStatusbarType = type;
-    writeValue(StatusbarTypeKey, type);
-    Q_EMIT appStatusbarTypeChanged(type);
+    store(Keys::StatusbarType, type);
+}
+
+int PdSettings::appNotificationType() const
+{
+    return value(Keys::NotificationType).toInt();
+}
+
+int PdSettings::availableNotificationType(int type) const
+{
+    if (type == NotificationsDisabled)
+        return NotificationsDisabled;
+    return userNotificationsAvailable() ? NotificationsEnabled : NotificationsDisabled;
 }
 
 void PdSettings::setAppNotificationType(int type)
 {
-    if (type != NotificationsDisabled)
-        type = userNotificationsAvailable() ? NotificationsEnabled : NotificationsDisabled;
-    if (type == m_appNotificationType)
-        return;
-    m_appNotificationType = type;
-    writeValue(NotificationTypeKey, type);
-    Q_EMIT appNotificationTypeChanged(type);
+    store(Keys::NotificationType, availableNotificationType(type));
+}
+
+bool PdSettings::startAtLogin() const
+{
+    return value(Keys::StartAtLogin).toBool();
 }
 
 void PdSettings::setStartAtLogin(bool on)
@@ -413,71 +435,100 @@ void PdSettings::setStartAtLogin(bool on)
     const bool registered =
         m_platform.loginItem && m_platform.loginItem->setEnabled(LoginHelperIdentifier, on);
     if (registered) {
-        const bool changed = on != m_startAtLogin;
-        m_startAtLogin = on;
-        writeValue(StartAtLoginKey, on);
-        if (changed)
-            Q_EMIT startAtLoginChanged(on);
+        store(Keys::StartAtLogin, on);
         return;
     }
     qCWarning(lcSettings) << "The login item could not be" << (on ? "registered" : "removed");
     // While off, the wish is kept in the store so that the next launch tries again.
-    if (!m_startAtLogin)
-        writeValue(StartAtLoginKey, on);
+    if (!startAtLogin())
+        writeValue(Keys::StartAtLogin, on);
+}
+
+std::optional<PdSettings::GlobalHotKey> PdSettings::globalHotKey() const
+{
+    const QVariant code = m_creationValues.value(Keys::GlobalHotKeyCode);
+    const QVariant flags = m_creationValues.value(Keys::GlobalHotKeyFlags);
+    if (!code.isValid() || !flags.isValid())
+        return std::nullopt;
+    return GlobalHotKey{code.toLongLong(), flags.toLongLong()};
 }
 
 void PdSettings::setGlobalHotKey(const std::optional<GlobalHotKey> &hotKey)
 {
-    const bool changed = hotKey != m_globalHotKey;
-    m_globalHotKey = hotKey;
+    const bool changedKey = hotKey != globalHotKey();
+    const QVariant code = hotKey ? QVariant(hotKey->keyCode) : QVariant();
+    const QVariant flags = hotKey ? QVariant(hotKey->modifierFlags) : QVariant();
+    m_creationValues.insert(Keys::GlobalHotKeyCode, code);
+    m_creationValues.insert(Keys::GlobalHotKeyFlags, flags);
     if (hotKey) {
-        m_store->setValue(GlobalHotKeyFlagsKey, hotKey->modifierFlags);
-        m_store->setValue(GlobalHotKeyCodeKey, hotKey->keyCode);
+        m_store->setValue(Keys::GlobalHotKeyFlags, flags);
+        m_store->setValue(Keys::GlobalHotKeyCode, code);
         flush();
     } else {
-        removeKeys({GlobalHotKeyFlagsKey, GlobalHotKeyCodeKey});
+        removeKeys({Keys::GlobalHotKeyFlags, Keys::GlobalHotKeyCode});
     }
-    if (changed)
-        Q_EMIT globalHotKeyChanged();
+    if (!changedKey)
+        return;
+    Q_EMIT changed(Keys::GlobalHotKeyCode);
+    Q_EMIT changed(Keys::GlobalHotKeyFlags);
+    Q_EMIT globalHotKeyChanged();
+}
+
+bool PdSettings::hideMainWindowOnStartTracking() const
+{
+    return value(QStringLiteral("hideMainWindowOnStartTracking")).toBool();
 }
 
 void PdSettings::setHideMainWindowOnStartTracking(bool on)
 {
-    m_hideMainWindowOnStartTracking = on;
-    writeValue(HideMainWindowKey, on);
+    store(QStringLiteral("hideMainWindowOnStartTracking"), on);
+}
+
+bool PdSettings::dontHideMainWindowOnStartTracking() const
+{
+    return value(QStringLiteral("dontHideMainWindowOnStartTracking")).toBool();
 }
 
 void PdSettings::setDontHideMainWindowOnStartTracking(bool on)
 {
-    m_dontHideMainWindowOnStartTracking = on;
-    writeValue(DontHideMainWindowKey, on);
+    store(QStringLiteral("dontHideMainWindowOnStartTracking"), on);
+}
+
+bool PdSettings::endCurrentActivityOnTrack() const
+{
+    return value(QStringLiteral("endCurrentActivityOnTrack")).toBool();
 }
 
 void PdSettings::setEndCurrentActivityOnTrack(bool on)
 {
-    m_endCurrentActivityOnTrack = on;
-    writeValue(EndCurrentActivityOnTrackKey, on);
+    store(QStringLiteral("endCurrentActivityOnTrack"), on);
+}
+
+double PdSettings::reportWindowSidebarWidth() const
+{
+    return value(Keys::ReportWindowSidebar).value<SidebarGeometry>().width;
+}
+
+bool PdSettings::reportWindowSidebarCollapsed() const
+{
+    return value(Keys::ReportWindowSidebar).value<SidebarGeometry>().collapsed;
 }
 
 void PdSettings::setReportWindowSidebarCollapsed(bool collapsed, double width)
 {
-    m_reportWindowSidebarCollapsed = collapsed;
-    m_reportWindowSidebarWidth = width;
-    writeValue(ReportWindowSidebarKey,
-               QStringLiteral("%1, %2").arg(QString::number(width, 'f', 6), collapsed ? u"YES" : u"NO"));
+    store(Keys::ReportWindowSidebar, QVariant::fromValue(SidebarGeometry{width, collapsed}));
 }
 
 // ---- Values read at each access ----
 
 QString PdSettings::csvFieldSeparator() const
 {
-    const QVariant value = accessValue(CsvFieldSeparatorKey);
-    return value.isValid() ? value.toString() : QStringLiteral(";");
+    return value(QStringLiteral("csvFieldSeparator")).toString();
 }
 
 void PdSettings::setCsvFieldSeparator(const QString &separator)
 {
-    writeValue(CsvFieldSeparatorKey, separator);
+    store(QStringLiteral("csvFieldSeparator"), separator);
 }
 
 // Export formats: raw values for the export layer, which owns their stored form.
@@ -485,248 +536,210 @@ QVariant PdSettings::exportFormatValue(const QString &key) const
 {
     if (key != CsvRowFormatKey && key != XmlPropertiesKey)
         return QVariant();
-    return accessValue(key);
+    return value(key);
 }
 
 void PdSettings::setExportFormatValue(const QString &key, const QVariant &value)
 {
     if (key != CsvRowFormatKey && key != XmlPropertiesKey)
         return;
-    writeValue(key, value);
+    store(key, value);
 }
 
 int PdSettings::defaultActivityExportFormat() const
 {
-    const qint64 format = integerOr(accessValue(DefaultExportFormatKey), 0);
-    return format == 1 ? 1 : 0;
+    return value(QStringLiteral("default_activity_export_format")).toInt();
 }
 
 void PdSettings::setDefaultActivityExportFormat(int format)
 {
-    writeValue(DefaultExportFormatKey, format == 1 ? 1 : 0);
+    store(QStringLiteral("default_activity_export_format"), format);
 }
 
 bool PdSettings::reportSidebarProjectsVisible() const
 {
-    return boolForKey(SidebarProjectsVisibleKey, true);
+    return value(QStringLiteral("report_sidebar_projects_visible")).toBool();
 }
 
 void PdSettings::setReportSidebarProjectsVisible(bool visible)
 {
-    setBoolValue(visible, SidebarProjectsVisibleKey);
+    store(QStringLiteral("report_sidebar_projects_visible"), visible);
 }
 
 bool PdSettings::reportSidebarTasksVisible() const
 {
-    return boolForKey(SidebarTasksVisibleKey, true);
+    return value(QStringLiteral("report_sidebar_tasks_visible")).toBool();
 }
 
 void PdSettings::setReportSidebarTasksVisible(bool visible)
 {
-    setBoolValue(visible, SidebarTasksVisibleKey);
+    store(QStringLiteral("report_sidebar_tasks_visible"), visible);
 }
 
 bool PdSettings::reportSidebarProjectsOrdered() const
 {
-    return boolForKey(SidebarProjectsOrderedKey, false);
+    return value(QStringLiteral("report_sidebar_projects_ordered")).toBool();
 }
 
 void PdSettings::setReportSidebarProjectsOrdered(bool ordered)
 {
-    setBoolValue(ordered, SidebarProjectsOrderedKey);
+    store(QStringLiteral("report_sidebar_projects_ordered"), ordered);
 }
 
 bool PdSettings::reportSidebarTasksOrdered() const
 {
-    return boolForKey(SidebarTasksOrderedKey, false);
+    return value(QStringLiteral("report_sidebar_tasks_ordered")).toBool();
 }
 
 void PdSettings::setReportSidebarTasksOrdered(bool ordered)
 {
-    setBoolValue(ordered, SidebarTasksOrderedKey);
+    store(QStringLiteral("report_sidebar_tasks_ordered"), ordered);
 }
 
 bool PdSettings::reportSidebarDynamicItems() const
 {
-    return boolForKey(SidebarDynamicItemsKey, false);
+    return value(QStringLiteral("reportSidebarDynamicItems")).toBool();
 }
 
 void PdSettings::setReportSidebarDynamicItems(bool dynamic)
 {
-    setBoolValue(dynamic, SidebarDynamicItemsKey);
+    store(QStringLiteral("reportSidebarDynamicItems"), dynamic);
 }
 
 int PdSettings::reportDurationFormat() const
 {
-    const qint64 format = integerOr(accessValue(ReportDurationFormatKey), 0);
-    return format >= 0 && format <= 2 ? int(format) : 0;
+    return value(QStringLiteral("report_duration_format")).toInt();
 }
 
 void PdSettings::setReportDurationFormat(int format)
 {
-    writeValue(ReportDurationFormatKey, QString::number(format >= 0 && format <= 2 ? format : 0));
+    store(QStringLiteral("report_duration_format"), format);
 }
 
 bool PdSettings::reportFilterVisible() const
 {
-    return boolValue(accessValue(ReportFilterVisibleKey), false);
+    return value(QStringLiteral("reportFilterVisible")).toBool();
 }
 
 void PdSettings::setReportFilterVisible(bool visible)
 {
-    writeValue(ReportFilterVisibleKey, visible);
+    store(QStringLiteral("reportFilterVisible"), visible);
 }
 
 bool PdSettings::reportFilterToolbarVisible() const
 {
-    return boolValue(accessValue(ReportFilterToolbarVisibleKey), true);
+    return value(QStringLiteral("reportFilterToolbarVisible")).toBool();
 }
 
 void PdSettings::setReportFilterToolbarVisible(bool visible)
 {
-    writeValue(ReportFilterToolbarVisibleKey, visible);
+    store(QStringLiteral("reportFilterToolbarVisible"), visible);
 }
 
 bool PdSettings::idleTimeoutDetection() const
 {
-    return boolForKey(IdleDetectionEnabledKey, false);
+    return value(Keys::IdleDetectionEnabled).toBool();
 }
 
 void PdSettings::setIdleTimeoutDetection(bool on)
 {
-    const bool previous = idleTimeoutDetection();
-    setBoolValue(on, IdleDetectionEnabledKey);
-    if (on != previous)
-        Q_EMIT idleDetectionChanged(this);
+    store(Keys::IdleDetectionEnabled, on);
 }
 
 int PdSettings::idleTimeoutInterval() const
 {
-    return normalisedIdleTimeout(integerOr(accessValue(IdleDetectionTimeoutKey), 0));
+    return value(Keys::IdleDetectionTimeout).toInt();
 }
 
 void PdSettings::setIdleTimeoutInterval(int minutes)
 {
-    minutes = normalisedIdleTimeout(minutes);
-    if (minutes == idleTimeoutInterval())
-        return;
-    writeValue(IdleDetectionTimeoutKey, QString::number(minutes));
-    Q_EMIT idleDetectionChanged(this);
+    store(Keys::IdleDetectionTimeout, minutes);
 }
 
 int PdSettings::defaultIdleAction() const
 {
-    return integerOr(accessValue(DefaultIdleActionKey), 0) == IdleSubtractAndContinue
-               ? IdleSubtractAndContinue
-               : IdleSubtractAndStop;
+    return value(QStringLiteral("defaultIdleAction")).toInt();
 }
 
 void PdSettings::setDefaultIdleAction(int action)
 {
-    if (action == IdleSubtractAndStop || action == IdleSubtractAndContinue)
-        writeValue(DefaultIdleActionKey, action);
+    store(QStringLiteral("defaultIdleAction"), action);
 }
 
 QString PdSettings::lastActivityText() const
 {
-    const QVariant value = accessValue(LastActivityTextKey);
-    return value.isValid() ? value.toString() : QStringLiteral("");
+    return value(QStringLiteral("lastActivityText")).toString();
 }
 
 void PdSettings::setLastActivityText(const QString &text)
 {
-    writeValue(LastActivityTextKey, text);
+    store(QStringLiteral("lastActivityText"), text);
 }
 
 int PdSettings::syncMethod() const
 {
-    return integerOr(accessValue(SyncMethodKey), 0) == SyncDropbox ? SyncDropbox : SyncNone;
+    return value(Keys::SyncMethod).toInt();
 }
 
 void PdSettings::setSyncMethod(int method)
 {
-    method = method == SyncDropbox ? SyncDropbox : SyncNone;
-    const int previous = syncMethod();
-    writeValue(SyncMethodKey, method);
-    if (method != previous)
-        Q_EMIT syncMethodChanged(method);
+    store(Keys::SyncMethod, method);
 }
 
 int PdSettings::dropboxSyncInterval() const
 {
-    const qint64 interval = integerOr(accessValue(DropboxSyncIntervalKey), 0);
-    return interval >= 0 && interval <= 3 ? int(interval) : 0;
+    return value(Keys::DropboxSyncInterval).toInt();
 }
 
 void PdSettings::setDropboxSyncInterval(int interval)
 {
-    interval = interval >= 0 && interval <= 3 ? interval : 0;
-    const int previous = dropboxSyncInterval();
-    writeValue(DropboxSyncIntervalKey, interval);
-    if (interval != previous)
-        Q_EMIT dropboxSyncIntervalChanged(interval);
+    store(Keys::DropboxSyncInterval, interval);
 }
 
 QString PdSettings::dropboxAccountName() const
 {
-    return textValue(accessValue(DropboxAccountNameKey));
+    return value(QStringLiteral("dropbox_account_name")).toString();
 }
 
 QString PdSettings::dropboxAccountID() const
 {
-    return textValue(accessValue(DropboxAccountIdKey));
+    return value(QStringLiteral("dropbox_account_id")).toString();
 }
 
 void PdSettings::setDropboxConnectedAccountName(const QString &name, const QString &accountID)
 {
-    for (const auto &[key, value] :
-         {std::pair{DropboxAccountNameKey, name}, std::pair{DropboxAccountIdKey, accountID}}) {
-        if (value.isNull())
-            m_store->remove(key);
-        else
-            m_store->setValue(key, value);
-    }
-    flush();
+    store(QStringLiteral("dropbox_account_name"), name);
+    store(QStringLiteral("dropbox_account_id"), accountID);
 }
 
 QString PdSettings::dropboxHash() const
 {
-    return textValue(accessValue(DropboxHashKey));
+    return value(QStringLiteral("dropbox_hash")).toString();
 }
 
 void PdSettings::setDropboxHash(const QString &hash)
 {
-    if (hash.isNull())
-        removeKeys({DropboxHashKey});
-    else
-        writeValue(DropboxHashKey, hash);
+    store(QStringLiteral("dropbox_hash"), hash);
 }
 
 QDateTime PdSettings::dropboxSyncDate() const
 {
-    const QVariant value = accessValue(DropboxSyncDateKey);
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toLocalTime();
-    const QDateTime date = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    return date.isValid() ? date.toLocalTime() : QDateTime();
+    return value(QStringLiteral("dropbox_sync_date")).toDateTime();
 }
 
 void PdSettings::setDropboxSyncDate(const QDateTime &date)
 {
-    if (date.isValid())
-        writeValue(DropboxSyncDateKey, date.toUTC().toString(Qt::ISODateWithMs));
-    else
-        removeKeys({DropboxSyncDateKey});
+    store(QStringLiteral("dropbox_sync_date"), date);
 }
 
 bool PdSettings::skipMigrations() const
 {
-    return boolValue(accessValue(SkipMigrationsKey), false);
+    return value(QStringLiteral("skipMigrations")).toBool();
 }
 
 void PdSettings::setSkipMigrations(bool skip)
 {
-    writeValue(SkipMigrationsKey, skip);
+    store(QStringLiteral("skipMigrations"), skip);
 }
 
 // ---- Memory only ----
@@ -758,6 +771,11 @@ bool PdSettings::boolForKey(const QString &key, bool defaultValue) const
 
 void PdSettings::setBoolValue(bool value, const QString &key)
 {
+    if (const SettingDescription *description = SettingDescriptions::find(key);
+        description && description->form == Form::OneZero) {
+        store(key, value);
+        return;
+    }
     writeValue(key, value ? QStringLiteral("1") : QStringLiteral("0"));
     m_boolCache.remove(key);
 }
@@ -773,34 +791,20 @@ void PdSettings::registerDefaults(const QVariantMap &defaults)
 bool PdSettings::registerDefaultsResource()
 {
     const QVariantMap defaults = defaultsResource();
-    if (defaults.isEmpty())
-        return false;
     registerDefaults(defaults);
-    return true;
+    return !defaults.isEmpty();
 }
 
 QVariantMap PdSettings::defaultsResource()
 {
-    initDefaultsResource();
-    QFile file(QStringLiteral(":/defaults/Pendulo-Defaults.json"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcSettings) << "Cannot read the registered defaults" << file.fileName();
-        return {};
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (!document.isObject()) {
-        qCWarning(lcSettings) << "The registered defaults are not a JSON object:" << error.errorString();
-        return {};
-    }
-    return document.object().toVariantMap();
+    return SettingDescriptions::shippedDefaults();
 }
 
 // ---- Upgrade ----
 
 bool PdSettings::needsUpgrade() const
 {
-    return !m_store->contains(SyncMethodKey);
+    return !m_store->contains(Keys::SyncMethod);
 }
 
 void PdSettings::upgrade(Keychain &keychain)
@@ -838,21 +842,28 @@ QVariant PdSettings::accessValue(const QString &key) const
 void PdSettings::writeValue(const QString &key, const QVariant &value)
 {
     m_store->setValue(key, value);
+    m_fileSnapshot.insert(key, value);
     flush();
 }
 
 void PdSettings::removeKeys(const QStringList &keys)
 {
-    for (const QString &key : keys)
+    for (const QString &key : keys) {
         m_store->remove(key);
+        m_fileSnapshot.remove(key);
+    }
     flush();
 }
 
 void PdSettings::flush()
 {
     m_store->sync();
-    if (m_store->status() != QSettings::NoError)
-        qCWarning(lcSettings) << "Cannot write the settings file" << m_store->fileName();
+    if (m_store->status() == QSettings::NoError) {
+        m_writeError.clear();
+        return;
+    }
+    m_writeError = describeWriteFailure(m_store->fileName(), m_store->status());
+    qCWarning(lcSettings) << "Cannot write the settings file:" << m_writeError;
 }
 
 bool PdSettings::userNotificationsAvailable() const

@@ -15,14 +15,20 @@ class Keychain;
 class LoginItem;
 class NotificationSettings;
 class QSettings;
+class SettingsFileWatcher;
+struct SettingDescription;
 
-// Typed access to the user's preferences in a QSettings store. Owns the key names, their stored forms,
-// the defaults applied when a key is absent and the normalisation of out-of-range values; every key is
-// listed in docs/settings.md.
+// Typed access to the user's preferences in a QSettings store. The keys, their stored forms, defaults and
+// normalisation come from the one table of settings (SettingDescriptions); every key is listed in
+// docs/settings.md. The typed accessors below are the settings' public face; the code of their own is
+// only where a setting has behaviour (the login item, the notification availability rule, the hot key
+// pair, the one-time sync upgrade, the export formats).
 //
 // Some values are read once when the object is made ("creation" keys: a setter updates memory and store),
-// the others at each access. Registered defaults (registerDefaults(), the "Pendulo-Defaults" resource)
-// apply to the access keys only. Every setter flushes the store at once. Main thread only, except
+// the others at each access. Registered defaults (registerDefaults(), the shipped defaults) apply to the
+// access keys only. Every setter flushes the store at once, and every change of a value is announced with
+// changed(key). With watchFile(), changes that other programs make to the file are read within moments:
+// creation values are refreshed in memory and each changed key is announced. Main thread only, except
 // lastSyncTime().
 class PdSettings : public QObject
 {
@@ -95,44 +101,44 @@ public:
     // ---- Values read once at creation ----
 
     // Length of the recent-activities list, 0..50.
-    int recentItemsCount() const { return m_recentItemsCount; }
+    int recentItemsCount() const;
     void setRecentItemsCount(int count);
-    bool recentItemsOrderedByDate() const { return m_recentItemsOrderedByDate; }
+    bool recentItemsOrderedByDate() const;
     void setRecentItemsOrderedByDate(bool byDate);
-    bool recentItemsExcludeInvoiced() const { return m_recentItemsExcludeInvoiced; }
+    bool recentItemsExcludeInvoiced() const;
     void setRecentItemsExcludeInvoiced(bool exclude);
 
     // 1 Dock, 2 Dock & Statusbar, 3 Statusbar; anything else becomes 1.
-    int appAppearance() const { return m_appAppearance; }
+    int appAppearance() const;
     void setAppAppearance(int appearance);
     // 0 Icon, 1 Timer, 2 Icon & Timer; anything else becomes 0.
-    int appStatusbarType() const { return m_appStatusbarType; }
+    int appStatusbarType() const;
     void setAppStatusbarType(int type);
     // 0 Disabled, 2 Enabled. A requested 2 becomes 0 when the desktop has no user notifications; any
     // value other than 0 and 2 becomes 2 (or 0 without user notifications).
-    int appNotificationType() const { return m_appNotificationType; }
+    int appNotificationType() const;
     void setAppNotificationType(int type);
 
-    bool startAtLogin() const { return m_startAtLogin; }
+    bool startAtLogin() const;
     // Registers or removes the login helper. When the desktop refuses: nothing changes while the value
     // is on; while it is off the requested value is stored (so the next launch asks again) but the value
     // stays off.
     void setStartAtLogin(bool on);
 
-    bool hasGlobalHotKey() const { return m_globalHotKey.has_value(); }
-    std::optional<GlobalHotKey> globalHotKey() const { return m_globalHotKey; }
+    bool hasGlobalHotKey() const { return globalHotKey().has_value(); }
+    std::optional<GlobalHotKey> globalHotKey() const;
     // Nothing clears the shortcut.
     void setGlobalHotKey(const std::optional<GlobalHotKey> &hotKey);
 
-    bool hideMainWindowOnStartTracking() const { return m_hideMainWindowOnStartTracking; }
+    bool hideMainWindowOnStartTracking() const;
     void setHideMainWindowOnStartTracking(bool on);
-    bool dontHideMainWindowOnStartTracking() const { return m_dontHideMainWindowOnStartTracking; }
+    bool dontHideMainWindowOnStartTracking() const;
     void setDontHideMainWindowOnStartTracking(bool on);
-    bool endCurrentActivityOnTrack() const { return m_endCurrentActivityOnTrack; }
+    bool endCurrentActivityOnTrack() const;
     void setEndCurrentActivityOnTrack(bool on);
 
-    double reportWindowSidebarWidth() const { return m_reportWindowSidebarWidth; }
-    bool reportWindowSidebarCollapsed() const { return m_reportWindowSidebarCollapsed; }
+    double reportWindowSidebarWidth() const;
+    bool reportWindowSidebarCollapsed() const;
     void setReportWindowSidebarCollapsed(bool collapsed, double width);
 
     // The notice while nothing is tracked and the reminder while an activity runs. Their fields are
@@ -215,6 +221,24 @@ public:
     bool skipMigrations() const;
     void setSkipMigrations(bool skip);
 
+    // ---- Any setting of the table, by key ----
+
+    // The typed, normalised value (int, bool, QString, QDateTime, SidebarGeometry, or the raw export
+    // format): from memory for values read at creation, else from the store. Invalid for an unknown key
+    // and for an absent key without a default.
+    QVariant value(const QString &key) const;
+    // Sets the value through the typed setter of its key, so that its normalisation and behaviour apply.
+    // Unknown keys and the keys only the program sets (the hot key pair) are left alone.
+    void setValue(const QString &key, const QVariant &typed);
+
+    // Why the last write did not reach the settings file ("cannot write to ..."); empty when it did.
+    QString writeError() const { return m_writeError; }
+
+    // Follows changes that other programs (such as `pendulo settings`) make to the settings file.
+    void watchFile();
+    // Reads the file again and announces every setting whose value changed; watchFile() calls it.
+    void reloadFile();
+
     // ---- Memory only ----
 
     // When the last sync run ended; invalid until one has. Safe to use from any thread.
@@ -232,10 +256,10 @@ public:
 
     // Adds defaults for keys read at each access; values read at creation never see them.
     void registerDefaults(const QVariantMap &defaults);
-    // Registers the defaults shipped with the program ("Pendulo-Defaults"). Returns false when the
-    // resource cannot be read.
+    // Registers the defaults shipped with the program. Returns whether there were any.
     bool registerDefaultsResource();
-    // The shipped defaults ("Pendulo-Defaults").
+    // The shipped defaults ("Pendulo-Defaults"): the default of every setting of the table marked as
+    // shipped, in its stored form.
     static QVariantMap defaultsResource();
 
     // ---- Upgrade of older stores ----
@@ -249,6 +273,8 @@ public:
     static bool keychainHoldsDropboxAccount(Keychain &keychain);
 
 Q_SIGNALS:
+    // A setting of the table changed, through a setter or in the file (see watchFile()).
+    void changed(const QString &key);
     // Idle detection was switched on or off, or its timeout changed ("PdIdleDetectionChanged").
     void idleDetectionChanged(PdSettings *settings);
     void appAppearanceChanged(int appearance);
@@ -260,13 +286,28 @@ Q_SIGNALS:
     void dropboxSyncIntervalChanged(int interval);
 
 private:
+    // A creation value held by one of the notification or computer-event objects.
+    struct ObjectField
+    {
+        std::function<QVariant()> get;
+        std::function<void(const QVariant &)> set;
+    };
+
     void convertOldKeys();
-    void convertOldStatusBarType();
-    void convertOldNotificationKeys();
     void readCreationValues();
-    void loadAndObserveNotification(NotificationSettings *notification, const QString &keyPrefix);
-    void loadAndObserveComputerEvent(ComputerEventSettings *event, const QString &keyPrefix);
-    void parseReportWindowSidebar();
+    void observeNotification(NotificationSettings *notification, const QString &keyPrefix);
+    void observeComputerEvent(ComputerEventSettings *event, const QString &keyPrefix);
+    void addObjectField(const QString &key, std::function<QVariant()> get,
+                        std::function<void(const QVariant &)> set);
+    void objectFieldChanged(const QString &key, const QVariant &value);
+
+    // The typed setter shared by the settings without behaviour of their own.
+    void store(const QString &key, const QVariant &requested);
+    // Announces a changed value: changed(key) and the signal of the key's own, if any.
+    void announce(const QString &key, const QVariant &value);
+    QVariant accessValue(const SettingDescription &description) const;
+    int availableNotificationType(int type) const;
+    QVariant fileValueOnReload(const SettingDescription &description, const QVariant &stored) const;
 
     // The value held in the store itself; registered defaults do not count.
     QVariant storedValue(const QString &key) const;
@@ -275,26 +316,23 @@ private:
     void writeValue(const QString &key, const QVariant &value);
     void removeKeys(const QStringList &keys);
     void flush();
+    void snapshotFile();
     bool userNotificationsAvailable() const;
 
     QSettings *m_store;
     Platform m_platform;
     QVariantMap m_registeredDefaults;
     mutable QHash<QString, bool> m_boolCache;
-
-    int m_recentItemsCount = 10;
-    bool m_recentItemsOrderedByDate = true;
-    bool m_recentItemsExcludeInvoiced = false;
-    int m_appAppearance = 0;
-    int m_appStatusbarType = 0;
-    int m_appNotificationType = 0;
-    bool m_startAtLogin = false;
-    std::optional<GlobalHotKey> m_globalHotKey;
-    bool m_hideMainWindowOnStartTracking = false;
-    bool m_dontHideMainWindowOnStartTracking = false;
-    bool m_endCurrentActivityOnTrack = false;
-    double m_reportWindowSidebarWidth = 0;
-    bool m_reportWindowSidebarCollapsed = false;
+    // The values read at creation, by key (the notification and computer-event fields live in their
+    // objects).
+    QHash<QString, QVariant> m_creationValues;
+    QHash<QString, ObjectField> m_objectFields;
+    // What the file held for every key of the table when this object last read or wrote it.
+    QHash<QString, QVariant> m_fileSnapshot;
+    // Set while values read from the file are handed to the notification and computer-event objects.
+    bool m_applyingFile = false;
+    QString m_writeError;
+    SettingsFileWatcher *m_fileWatcher = nullptr;
 
     NotificationSettings *m_notTrackingNotification;
     NotificationSettings *m_reminderNotification;
