@@ -90,6 +90,7 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
     platform.statusItem = &tray;
     platform.keychain = &keychain;
     platform.urlOpener = &urlOpener;
+    platform.notifications = &notifications;
     Pendulo_AppDelegate::Features features;
     features.dropboxAuthorization = &dropboxAuthorization;
     features.dropboxConnection = &dropboxConnection;
