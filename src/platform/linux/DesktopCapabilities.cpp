@@ -121,7 +121,7 @@ QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
     return {
         {tr("idle time"), idleTime ? idleTime->backendName() : QString(), tr("no idle prompt")},
         {tr("sleep"), events.backendName(ComputerEventKind::ComputerSleep),
-         tr("the 30-second touch still ends an activity at the last touch before a suspend")},
+         tr("after a suspend the activity still ends at its last save before it")},
         {tr("lock"), events.backendName(ComputerEventKind::ScreenLocked),
          tr("locking the screen changes nothing")},
         {tr("screensaver"), events.backendName(ComputerEventKind::Screensaver),

@@ -23,6 +23,8 @@ public:
     // False (with the reason) when dbus-daemon or python3-dbusmock is missing.
     bool start(QString *why);
 
+    QString systemAddress() const { return m_systemAddress; }
+    QString sessionAddress() const { return m_sessionAddress; }
     QDBusConnection system() const { return QDBusConnection(QStringLiteral("private-system")); }
     QDBusConnection session() const { return QDBusConnection(QStringLiteral("private-session")); }
 
