@@ -493,8 +493,10 @@ void Pendulo_AppDelegate::showPrivacyPolicy()
 void Pendulo_AppDelegate::onGlobalHotKey()
 {
     // The idle prompt keeps the front until it is answered.
-    if (hasIdlePrompt())
+    if (hasIdlePrompt()) {
+        m_features.idleTimer->bringPromptForward();
         return;
+    }
     showAndBringMainWindowToFront();
 }
 

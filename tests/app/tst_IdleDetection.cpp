@@ -122,6 +122,12 @@ private Q_SLOTS:
         QCOMPARE(prompt->cancelButton()->text(), QStringLiteral("Continue"));
         // The commands wait for the answer.
         QVERIFY(!desktop.app().window()->trackingAction(MainWindow::StopTag)->isEnabled());
+        // The global shortcut brings the question forward, not the main window.
+        desktop.app().window()->hide();
+        prompt->hide();
+        desktop.app().onGlobalHotKey();
+        QVERIFY(prompt->isVisible());
+        QVERIFY(!desktop.app().window()->isVisible());
     }
 
     void answers_data()

@@ -99,6 +99,15 @@ void IdleDetection::idleTimerDidBecomeIdle()
     prompt->activateWindow();
 }
 
+void IdleDetection::bringPromptForward()
+{
+    if (!m_prompt)
+        return;
+    m_prompt->show();
+    m_prompt->raise();
+    m_prompt->activateWindow();
+}
+
 void IdleDetection::applyAnswer(int action, const QDateTime &idleFrom)
 {
     m_prompt = nullptr;

@@ -41,6 +41,7 @@ public:
     void enableDisableIdleTimer(bool tracking) override;
     void stop() override;
     bool hasIdlePrompt() const override { return !m_prompt.isNull(); }
+    void bringPromptForward() override;
 
     // Arms or re-arms the detector with a threshold of `minutes`.
     void startWithIdleTime(int minutes);
