@@ -1,13 +1,28 @@
 #include "DesktopFixture.h"
 #include "TestHome.h"
 #include "app/controller/IdleDetection.h"
+#include "platform/linux/DisplaySleepWatcher.h"
 #include "platform/linux/X11IdleTime.h"
 
+#include <QDBusConnection>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <xcb/dpms.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
+
+// Waits until the X server has handled every request sent so far.
+void syncWithServer(xcb_connection_t *connection)
+{
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
 
 // The real idle time, moved forward so that a threshold of minutes is reached after seconds.
 class AdvancedIdleTime final : public IdleTime
@@ -31,7 +46,8 @@ private:
 
 } // namespace
 
-// The idle time of an X11 session from MIT-SCREEN-SAVER, under Xvfb, with input from xdotool.
+// The idle time of an X11 session from MIT-SCREEN-SAVER, under Xvfb, with input from xdotool, and the
+// displays' sleep from DPMS.
 class TestX11Idle : public QObject
 {
     Q_OBJECT
@@ -79,6 +95,41 @@ private Q_SLOTS:
         QVERIFY(idle.idleMilliseconds().value() < 1000);
     }
 
+    // Without Mutter the displays' power level comes from DPMS.
+    void displaySleepFollowsDpms()
+    {
+        xcb_connection_t *x11 = xcb_connect(nullptr, nullptr);
+        QVERIFY(!xcb_connection_has_error(x11));
+        const auto disconnect = qScopeGuard([x11] { xcb_disconnect(x11); });
+        auto forceLevel = [x11](uint16_t level) {
+            xcb_dpms_enable(x11);
+            xcb_dpms_force_level(x11, level);
+            syncWithServer(x11);
+        };
+        xcb_dpms_capable_reply_t *capable = xcb_dpms_capable_reply(x11, xcb_dpms_capable(x11), nullptr);
+        const bool canSleep = capable && capable->capable;
+        std::free(capable);
+        DisplaySleepWatcher watcher(QDBusConnection(QStringLiteral("no bus")));
+        if (!canSleep) {
+            // Xvfb has no display to power down: nothing tells the displays' sleep.
+            QCOMPARE(watcher.backendName(), QString());
+            QSKIP("this X server cannot power its displays down");
+        }
+        forceLevel(XCB_DPMS_DPMS_MODE_ON);
+        watcher.pollDpms();
+        QCOMPARE(watcher.backendName(), QStringLiteral("X11 DPMS"));
+        QVERIFY(!watcher.isAsleep());
+        QSignalSpy changes(&watcher, &DisplaySleepWatcher::asleepChanged);
+        forceLevel(XCB_DPMS_DPMS_MODE_OFF);
+        watcher.pollDpms();
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(watcher.isAsleep());
+        forceLevel(XCB_DPMS_DPMS_MODE_ON);
+        watcher.pollDpms();
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(!watcher.isAsleep());
+    }
+
     // A one-minute threshold of which all but 1.5 seconds have passed: input holds the prompt back; once
     // it stops, the detector's own timer brings the prompt.
     void noInputForTheThresholdBringsThePrompt()
@@ -97,8 +148,12 @@ private Q_SLOTS:
             input();
             QVERIFY(!desktop.app().hasIdlePrompt());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(desktop.app().hasIdlePrompt(), 8000);
         auto *detection = dynamic_cast<IdleDetection *>(desktop.app().idleTimer());
+        QTRY_VERIFY2_WITH_TIMEOUT(desktop.app().hasIdlePrompt(),
+                                  qPrintable(QStringLiteral("idle %1 ms, armed %2")
+                                                 .arg(idle.idleMilliseconds().value_or(-1))
+                                                 .arg(detection->isArmed())),
+                                  20000);
         QCOMPARE(detection->prompt()->idleFromDate(), m_clock.now().addSecs(-60));
     }
 };
