@@ -242,6 +242,42 @@ private Q_SLOTS:
         QTRY_VERIFY(tracking());
     }
 
+    // Without a logind session the screensaver tells the lock too; KDE sends ActiveChanged on /ScreenSaver.
+    void screensaverStandsInForTheLockWithoutLogind_data()
+    {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("GNOME") << "org.gnome.ScreenSaver"
+                               << "/org/gnome/ScreenSaver";
+        QTest::newRow("KDE") << "org.freedesktop.ScreenSaver"
+                             << "/ScreenSaver";
+    }
+    void screensaverStandsInForTheLockWithoutLogind()
+    {
+        QFETCH(QString, service);
+        QFETCH(QString, path);
+        QVERIFY(m_buses.startMock({"--session", service, path, service}, service, false));
+        LinuxComputerEvents events(DesktopBuses{m_buses.system(), m_buses.session(), QStringLiteral("c1")});
+        QCOMPARE(events.backendName(ComputerEventKind::ScreenLocked),
+                 service + QStringLiteral(" ActiveChanged"));
+        QCOMPARE(events.backendName(ComputerEventKind::ComputerSleep), QString());
+        QSignalSpy started(&events, &ComputerEventSource::eventStarted);
+        QSignalSpy ended(&events, &ComputerEventSource::eventEnded);
+        auto emitActiveChanged = [&](bool active) {
+            return PrivateBuses::call(
+                       m_buses.session(), service, path, PrivateBuses::mockInterface,
+                       QStringLiteral("EmitSignal"),
+                       {service, QStringLiteral("ActiveChanged"), QStringLiteral("b"), QVariantList{active}})
+                .type();
+        };
+        QCOMPARE(emitActiveChanged(true), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(started.size(), 2);
+        QCOMPARE(started.at(0).first().value<ComputerEventKind>(), ComputerEventKind::Screensaver);
+        QCOMPARE(started.at(1).first().value<ComputerEventKind>(), ComputerEventKind::ScreenLocked);
+        QCOMPARE(emitActiveChanged(false), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(ended.size(), 2);
+    }
+
     void displayPowerSaving()
     {
         DesktopFixture &desktop = launch();
