@@ -27,8 +27,7 @@ int DoctorCommand::run(const QStringList &arguments)
                        QStringLiteral("Shows which facility of this desktop session serves the idle time, "
                                       "sleep, lock,\nscreensaver, display sleep, notifications, the tray and "
                                       "the keychain, and what is missing."));
-    verb.setHelpEpilogue(
-        QStringLiteral("\nExit status: 0 everything is served, 1 something is unavailable.\n"));
+    verb.setHelpEpilogue(QStringLiteral("\nA missing facility is no failure: the exit status is 0.\n"));
     if (const std::optional<int> status = verb.parse(arguments))
         return *status;
     if (const std::optional<int> status = verb.expectPositional(0, 0))
@@ -39,11 +38,8 @@ int DoctorCommand::run(const QStringList &arguments)
     const QList<DesktopCapabilities::Capability> capabilities =
         DesktopCapabilities::detect(idleTime.get(), events);
     QString report = sessionLine();
-    bool complete = true;
-    for (const DesktopCapabilities::Capability &capability : capabilities) {
+    for (const DesktopCapabilities::Capability &capability : capabilities)
         report += capability.line() + QLatin1Char('\n');
-        complete = complete && capability.isAvailable();
-    }
     CliStatus::print(report);
-    return complete ? CliStatus::Success : CliStatus::Failure;
+    return CliStatus::Success;
 }

@@ -31,7 +31,7 @@ private Q_SLOTS:
     void nothingOnThisDesktop()
     {
         const PenduloRun run = runPendulo({"doctor"});
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 9);
         QCOMPARE(lines.first(), QStringLiteral("session: wayland"));
@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(lines.value(4), QStringLiteral("screensaver: org.gnome.ScreenSaver ActiveChanged"));
         QVERIFY(lines.value(5).startsWith(QStringLiteral("display sleep: unavailable on this desktop")));
         QVERIFY(lines.value(6).startsWith(QStringLiteral("notifications: org.freedesktop.Notifications")));
-        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.exitCode, 0);
     }
 
     void help()
