@@ -4,24 +4,29 @@
 #include "app/ActivityTextView.h"
 #include "app/LaunchArguments.h"
 #include "app/StatusTexts.h"
-#include "app/controller/ComputerEvents.h"
+#include "app/controller/ComputerEventHandler.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
-#include "app/controller/IdleTimer.h"
-#include "app/controller/Reminders.h"
+#include "app/controller/IdleDetection.h"
+#include "app/controller/ReminderScheduler.h"
 #include "app/controller/SecondaryWindows.h"
 #include "app/controller/StatusItemController.h"
 #include "app/controller/SyncScheduler.h"
 #include "app/controller/TrackingCommands.h"
 #include "app/controller/TrackingTimers.h"
 #include "app/controller/UrlEventHandler.h"
+#include "app/linux/WindowAttention.h"
 #include "app/window/EditActivityStartTimeWindowController.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PDMainWindowStatusbarView.h"
 #include "core/entities/Activity.h"
+#include "core/settings/ComputerEventSettings.h"
+#include "core/settings/NotificationSettings.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
+#include "platform/Notifications.h"
+#include "platform/PdUserNotificationService.h"
 #include "platform/UrlOpener.h"
 
 #include <QGuiApplication>
@@ -53,6 +58,46 @@ Pendulo_AppDelegate::Pendulo_AppDelegate(PdSettings &settings, StoreController &
 {
     Q_ASSERT(platform.clock && platform.statusItem);
     m_urlHandler->setDropboxConnection(features.dropboxConnection);
+    createOwnFeatures();
+}
+
+void Pendulo_AppDelegate::createOwnFeatures()
+{
+    auto activityManager = [this] { return m_activityManager.get(); };
+    if (!m_features.idleTimer && m_platform.idleTime) {
+        IdleDetection::Hooks hooks;
+        hooks.activityManager = activityManager;
+        hooks.window = [this] { return m_window.get(); };
+        hooks.beforeApplyingAnswer = [this] {
+            if (m_editStartTimeWindow)
+                m_editStartTimeWindow->reject();
+        };
+        m_ownIdleTimer = std::make_unique<IdleDetection>(*m_platform.idleTime, *m_platform.clock, m_settings,
+                                                         std::move(hooks));
+        m_features.idleTimer = m_ownIdleTimer.get();
+    }
+    if (!m_features.computerEvents && m_platform.computerEventSource) {
+        ComputerEventHandler::Hooks hooks{activityManager, [this] { return hasIdlePrompt(); }};
+        m_ownComputerEvents = std::make_unique<ComputerEventHandler>(*m_platform.computerEventSource,
+                                                                     m_settings, std::move(hooks));
+        m_features.computerEvents = m_ownComputerEvents.get();
+    }
+    if (m_platform.notifications) {
+        m_notificationService = std::make_unique<PdUserNotificationService>(*m_platform.notifications);
+        connect(m_platform.notifications, &Notifications::clicked, this,
+                &Pendulo_AppDelegate::userNotificationClicked);
+    }
+    if (!m_features.reminders && m_notificationService) {
+        Attention *attention = m_platform.attention;
+        if (!attention) {
+            m_ownAttention = std::make_unique<WindowAttention>(m_window.get());
+            attention = m_ownAttention.get();
+        }
+        ReminderScheduler::Hooks hooks{activityManager, [this] { return m_window->isActiveWindow(); }};
+        m_ownReminders = std::make_unique<ReminderScheduler>(m_settings, *m_notificationService, attention,
+                                                             std::move(hooks));
+        m_features.reminders = m_ownReminders.get();
+    }
 }
 
 Pendulo_AppDelegate::Pendulo_AppDelegate(PdSettings &settings, StoreController &storeController,
@@ -180,8 +225,10 @@ bool Pendulo_AppDelegate::createActivityManager()
             &Pendulo_AppDelegate::activityManagerStopped);
 
     m_timers = std::make_unique<TrackingTimers>(
-        *m_activityManager, [this] { updateTrackStatus(); },
+        *m_activityManager, *m_platform.clock, [this] { updateTrackStatus(); },
         [this] { m_statusItem->updateStatusItemText(); });
+    m_timers->setSleptSinceLastTouch(
+        [this](const QDateTime &lastTouch) { computerSleptUnnoticed(lastTouch); });
     m_commands = std::make_unique<TrackingCommands>(*m_activityManager, m_settings, *m_window, *m_timers);
     m_commands->setReminders(m_features.reminders);
     m_commands->setSecondaryWindows(m_features.windows);
@@ -253,6 +300,7 @@ void Pendulo_AppDelegate::activityManagerStarted()
     updateTrackStatus();
     updateActivityMenu();
     m_timers->restartTrackTimer();
+    trackingChanged();
 }
 
 void Pendulo_AppDelegate::activityManagerStopped()
@@ -265,6 +313,20 @@ void Pendulo_AppDelegate::activityManagerStopped()
     // The start being edited belonged to the activity that just ended.
     if (m_editStartTimeWindow)
         m_editStartTimeWindow->reject();
+    trackingChanged();
+}
+
+void Pendulo_AppDelegate::trackingChanged()
+{
+    if (m_features.computerEvents)
+        m_features.computerEvents->trackingChanged(m_activityManager && m_activityManager->isTracking());
+}
+
+void Pendulo_AppDelegate::computerSleptUnnoticed(const QDateTime &lastTouch)
+{
+    qCInfo(lcAppController, "The computer slept since %s: the activity ends there",
+           qUtf8Printable(lastTouch.toString(Qt::ISODate)));
+    m_activityManager->stopCurrentActivityAt(lastTouch, m_settings.eventSleepSettings()->resumeTracking());
 }
 
 void Pendulo_AppDelegate::enableDisableIdleTimer()
@@ -442,8 +504,15 @@ void Pendulo_AppDelegate::showPrivacyPolicy()
 void Pendulo_AppDelegate::onGlobalHotKey()
 {
     // The idle prompt keeps the front until it is answered.
-    if (hasIdlePrompt())
+    if (hasIdlePrompt()) {
+        m_features.idleTimer->bringPromptForward();
         return;
+    }
+    showAndBringMainWindowToFront();
+}
+
+void Pendulo_AppDelegate::userNotificationClicked()
+{
     showAndBringMainWindowToFront();
 }
 

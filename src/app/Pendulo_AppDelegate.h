@@ -14,18 +14,23 @@
 
 class ActivityManager;
 class ActivityTextView;
+class Attention;
 class Clock;
+class ComputerEventSource;
 class ComputerEvents;
 class Context;
 class DropboxAuthorization;
 class DropboxConnection;
 class EditActivityStartTimeWindowController;
 class GlobalHotKeyMonitor;
+class IdleTime;
 class IdleTimer;
 class Keychain;
 class MainWindow;
+class Notifications;
 class PDMainWindowStatusbarView;
 class PdSettings;
+class PdUserNotificationService;
 class Reminders;
 class SecondaryWindows;
 class StatusItem;
@@ -52,6 +57,15 @@ public:
         StatusItem *statusItem = nullptr;
         Keychain *keychain = nullptr; // read once, by the settings upgrade
         UrlOpener *urlOpener = nullptr;
+        // The desktop's notifications: reminders go there, and a click on one brings the main window
+        // forward.
+        Notifications *notifications = nullptr;
+        // The taskbar's attention request; without one the main window's urgency hint is used.
+        Attention *attention = nullptr;
+        // With these the controller runs its own idle detection and computer-event rules, unless
+        // Features brings others.
+        IdleTime *idleTime = nullptr;
+        ComputerEventSource *computerEventSource = nullptr;
     };
 
     // Parts that come with their own features; each may be absent, and its commands then do nothing
@@ -111,6 +125,9 @@ public:
     TrackingCommands *commands() const { return m_commands.get(); }
     TrackingTimers *timers() const { return m_timers.get(); }
     StatusItemController *statusItemController() const { return m_statusItem.get(); }
+    IdleTimer *idleTimer() const { return m_features.idleTimer; }
+    ComputerEvents *computerEvents() const { return m_features.computerEvents; }
+    Reminders *reminders() const { return m_features.reminders; }
     QString syncMenuTitle() const { return m_syncMenuTitle; }
     bool hasIdlePrompt() const;
     // The start-time sheet while it is open.
@@ -134,6 +151,8 @@ public:
     void onSyncAction();
     void onSyncStatusButton();
     void onGlobalHotKey();
+    // A click on one of the program's notifications.
+    void userNotificationClicked();
 
 Q_SIGNALS:
     // The program may end now (the quit was approved and everything is saved).
@@ -155,12 +174,21 @@ private:
     void updateCommandEnabling();
     void syncManagerSyncOperationChanged(unsigned status, int syncMethod, quint64 run);
     void hideCurrentSync(std::optional<quint64> run);
+    void createOwnFeatures();
+    void trackingChanged();
+    // The computer slept without telling: the activity ends at its last touch.
+    void computerSleptUnnoticed(const QDateTime &lastTouch);
 
     PdSettings &m_settings;
     StoreController &m_storeController;
     Platform m_platform;
     Features m_features;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<Attention> m_ownAttention;
+    std::unique_ptr<PdUserNotificationService> m_notificationService;
+    std::unique_ptr<IdleTimer> m_ownIdleTimer;
+    std::unique_ptr<ComputerEvents> m_ownComputerEvents;
+    std::unique_ptr<Reminders> m_ownReminders;
     std::unique_ptr<ActivityManager> m_activityManager;
     std::unique_ptr<TrackingTimers> m_timers;
     std::unique_ptr<TrackingCommands> m_commands;

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliStatus.h"
+#include "cli/DoctorCommand.h"
 #include "cli/DropboxCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
@@ -28,6 +29,7 @@ constexpr Verb Verbs[] = {
     {"settings", SettingsCommand::run, "List, show or change settings"},
     {"dropbox", DropboxCommand::run, "Connect or disconnect Dropbox, or show the connection"},
     {"sync", SyncCommand::run, "Sync the activities with Dropbox once"},
+    {"doctor", DoctorCommand::run, "Show what this desktop offers Pendulo and what is missing"},
 };
 
 const Verb *verbNamed(const QString &name)

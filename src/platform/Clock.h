@@ -12,6 +12,10 @@ public:
     // The current moment in local time.
     virtual QDateTime now() const = 0;
 
+    // Milliseconds on a clock that only moves while the computer is awake: it stands still during
+    // suspend and ignores changes of the wall clock. Only differences between readings mean anything.
+    virtual qint64 awakeMilliseconds() const;
+
     // The clock of the real world, shared by the whole process.
     static Clock &system();
 };

@@ -9,4 +9,7 @@ public:
 
     virtual void registerForComputerEvents() = 0;
     virtual void unregisterForComputerEvents() = 0;
+    // Told after every start and stop: while an activity runs the computer waits for its stop to be
+    // saved before it sleeps.
+    virtual void trackingChanged(bool tracking) = 0;
 };

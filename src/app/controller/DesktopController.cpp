@@ -12,7 +12,10 @@
 #include "core/store/ObjectStore.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
+#include "platform/IdleTime.h"
 #include "platform/linux/DBusNotifications.h"
+#include "platform/linux/DesktopCapabilities.h"
+#include "platform/linux/LinuxComputerEvents.h"
 #include "platform/linux/PdKeychain.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TerminationSignals.h"
@@ -90,6 +93,11 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
     platform.statusItem = &tray;
     platform.keychain = &keychain;
     platform.urlOpener = &urlOpener;
+    platform.notifications = &notifications;
+    LinuxComputerEvents computerEvents;
+    const std::unique_ptr<IdleTime> idleTime = DesktopCapabilities::makeIdleTime(clock);
+    platform.computerEventSource = &computerEvents;
+    platform.idleTime = idleTime.get();
     Pendulo_AppDelegate::Features features;
     features.dropboxAuthorization = &dropboxAuthorization;
     features.dropboxConnection = &dropboxConnection;

@@ -16,6 +16,8 @@ public:
     virtual void stop() = 0;
     // True while the idle prompt waits for an answer; the controller's commands are disabled then.
     virtual bool hasIdlePrompt() const = 0;
+    // Brings the waiting prompt to the front (the program's open command while it waits).
+    virtual void bringPromptForward() {}
 
 Q_SIGNALS:
     void idlePromptChanged(bool shown);

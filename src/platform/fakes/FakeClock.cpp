@@ -12,6 +12,12 @@ QDateTime FakeClock::now() const
     return m_now;
 }
 
+qint64 FakeClock::awakeMilliseconds() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_awake;
+}
+
 void FakeClock::setNow(const QDateTime &moment)
 {
     QMutexLocker lock(&m_mutex);
@@ -19,6 +25,13 @@ void FakeClock::setNow(const QDateTime &moment)
 }
 
 void FakeClock::advance(qint64 milliseconds)
+{
+    QMutexLocker lock(&m_mutex);
+    m_now = m_now.addMSecs(milliseconds);
+    m_awake += milliseconds;
+}
+
+void FakeClock::sleepFor(qint64 milliseconds)
 {
     QMutexLocker lock(&m_mutex);
     m_now = m_now.addMSecs(milliseconds);
