@@ -1,11 +1,12 @@
 # Compile settings shared by every Pendulo target: link pendulo_common PRIVATE to get them.
 add_library(pendulo_common INTERFACE)
 target_compile_features(pendulo_common INTERFACE cxx_std_20)
-target_compile_options(pendulo_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Wnon-virtual-dtor -Woverloaded-virtual
-                                               -Wcast-qual -Wshadow)
+set(_warnings -Wall -Wextra -Wno-unused-parameter -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual -Wshadow)
 if(PENDULO_WARNINGS_AS_ERRORS)
-  target_compile_options(pendulo_common INTERFACE -Werror)
+  list(APPEND _warnings -Werror)
 endif()
+# C++ only: the few generated C sources (Wayland protocol code) are not held to them.
+target_compile_options(pendulo_common INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:${_warnings}>")
 target_compile_definitions(pendulo_common INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
