@@ -29,6 +29,7 @@ QString readProblem(const ActivityXMLReader::Result &result, const QString &file
     case ActivityXMLReader::Status::NotXml:
         return QStringLiteral("%1 is not an XML file (%2)").arg(file, result.message);
     case ActivityXMLReader::Status::EntitiesRejected:
+    case ActivityXMLReader::Status::TooDeep:
         return QStringLiteral("%1: %2").arg(file, result.message);
     case ActivityXMLReader::Status::WrongRoot:
         return QStringLiteral("%1 is not an activities file (its root element is not \"activities\")")
@@ -55,6 +56,19 @@ int countOverwriting(const QList<Activity *> &activities, Context &mainContext)
     return overwriting;
 }
 
+// "warning: skipped 7 "activity" elements: uid A (line 3): it has no valid start; ...; and 2 more".
+QString skippedWarning(const ActivityXMLReader::Result &result)
+{
+    QString text = QStringLiteral("warning: skipped %1 \"activity\" element%2: %3")
+                       .arg(result.skipped)
+                       .arg(result.skipped == 1 ? QString() : QStringLiteral("s"))
+                       .arg(result.skippedElements.join(QStringLiteral("; ")));
+    const qsizetype undescribed = result.skipped - result.skippedElements.size();
+    if (undescribed > 0)
+        text += QStringLiteral("; and %1 more").arg(undescribed);
+    return text;
+}
+
 } // namespace
 
 int ImportCommand::run(const QStringList &arguments)
@@ -70,7 +84,8 @@ int ImportCommand::run(const QStringList &arguments)
     verb.setHelpEpilogue(QStringLiteral(
         "The file's root element is \"activities\" with one \"activity\" element per activity; its\n"
         "attributes uid, invoiced, from and to and its text are imported. Elements without a valid\n"
-        "\"from\" or \"to\" are skipped (with a warning).\n"));
+        "\"from\" or \"to\", shorter than a second or outside the years 1000 to 9999 are skipped (with a\n"
+        "warning naming them). Of elements with the same uid the later one is imported.\n"));
 
     if (const std::optional<int> status = verb.parse(arguments))
         return *status;
@@ -85,11 +100,7 @@ int ImportCommand::run(const QStringList &arguments)
         read.status != ActivityXMLReader::Status::NoActivities)
         return CliStatus::fail(Verb, readProblem(read, filePath), CliStatus::Failure);
     if (read.skipped > 0)
-        CliStatus::fail(Verb,
-                        QStringLiteral("warning: skipped %1 \"activity\" elements without a valid \"from\" "
-                                       "or \"to\"")
-                            .arg(read.skipped),
-                        CliStatus::Success);
+        CliStatus::fail(Verb, skippedWarning(read), CliStatus::Success);
 
     CliSession session;
     ImportStore importStore(session.clock());
@@ -139,6 +150,11 @@ int ImportCommand::run(const QStringList &arguments)
         return CliStatus::fail(
             Verb, QStringLiteral("%1 %2").arg(ActivityImporter::resultText(result), result.error.description),
             CliStatus::Failure);
-    CliStatus::print(ActivityImporter::resultText(result) + QLatin1Char('\n'));
+    QString output = ActivityImporter::resultText(result) + QLatin1Char('\n');
+    if (read.merged > 0)
+        output += QStringLiteral("Merged %1 element%2 by uid: the later element of a uid was kept\n")
+                      .arg(read.merged)
+                      .arg(read.merged == 1 ? QString() : QStringLiteral("s"));
+    CliStatus::print(output);
     return CliStatus::Success;
 }

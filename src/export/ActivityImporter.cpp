@@ -90,6 +90,14 @@ QList<QString> uidsToLookUp(const QList<QString> &uids, Context &context)
     return held;
 }
 
+bool differsInCopiedValues(const Activity &stored, const Activity &copy)
+{
+    return stored.isInvoiced() != copy.isInvoiced() ||
+           stored.timeFrom().toMSecsSinceEpoch() != copy.timeFrom().toMSecsSinceEpoch() ||
+           stored.timeTo().toMSecsSinceEpoch() != copy.timeTo().toMSecsSinceEpoch() ||
+           stored.text() != copy.text();
+}
+
 } // namespace
 
 ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity *> &source,
@@ -113,6 +121,8 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
     }
     StoredByUid stored = lookUp(uidsToLookUp(uids, *context), *context);
 
+    QSet<QString> copied;
+    const QDateTime now = context->now();
     for (const Activity *activity : source) {
         const QString uid = activity->uid();
         if (stored.failed.contains(uid))
@@ -120,16 +130,20 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
         Activity *&target = stored.activities[uid];
         if (!target)
             target = context->insertActivity();
+        else if (differsInCopiedValues(*target, *activity))
+            // The sync carries an activity by its modification time: an overwrite is an edit.
+            target->setModifiedAt(now);
         target->setUid(uid);
         target->setInvoiced(activity->isInvoiced());
         target->setTimeFrom(activity->timeFrom());
         target->setTimeTo(activity->timeTo());
         target->setText(activity->text());
-        ++result.count;
+        copied.insert(uid);
         // An activity deleted here comes back: its local tombstones go.
         for (DeletedActivity *tombstone : stored.tombstones.take(uid))
             context->deleteObject(tombstone);
     }
+    result.count = int(copied.size());
 
     PdError saveError;
     if (!context->save(&saveError)) {

@@ -14,7 +14,7 @@ class ActivityImporter
 public:
     struct Result
     {
-        // Activities copied; also computed when the save failed.
+        // Distinct activities copied (a uid given twice counts once); also computed when the save failed.
         int count = 0;
         // Set when the copy could not be saved (then nothing was imported).
         PdError error;
@@ -26,7 +26,9 @@ public:
 
     // In a new context of the main store, for each source activity in order: overwrite the stored
     // activity with its uid (the first by row id, or one this copy made earlier) or insert a new one,
-    // copying uid, invoiced, start, end and text and nothing else; delete the tombstones of that uid.
+    // copying uid, invoiced, start, end and text and nothing else; delete the tombstones of that uid. An
+    // overwrite that changes any of those values makes the modification time now; one that changes
+    // nothing leaves it.
     // Then save; a failed save is rolled back. Activities whose lookup fails are skipped.
     static Result importActivities(const QList<Activity *> &source, ObjectStore &mainStore);
 

@@ -1,12 +1,16 @@
 #include "export/ActivityXMLReader.h"
 
 #include "core/entities/Activity.h"
+#include "core/entities/ActivityRules.h"
 #include "core/store/Context.h"
 #include "export/ImportStore.h"
 #include "export/UnicodeDatePattern.h"
 
 #include <QFile>
+#include <QHash>
 #include <QXmlStreamReader>
+
+#include <optional>
 
 namespace {
 
@@ -30,6 +34,62 @@ QDateTime laterOccurrence(const QDateTime &moment)
             return candidate;
     }
     return QDateTime();
+}
+
+ActivityXMLReader::Record recordOf(const QXmlStreamAttributes &attributes, const UnicodeDatePattern &pattern)
+{
+    ActivityXMLReader::Record record;
+    record.uid = attributes.value(QLatin1StringView("uid")).trimmed().toString();
+    record.invoiced = attributes.value(QLatin1StringView("invoiced")) == u"1";
+    record.timeFrom = attributes.hasAttribute(QLatin1StringView("from"))
+                          ? pattern.parse(attributes.value(QLatin1StringView("from")).toString())
+                          : QDateTime();
+    record.timeTo = attributes.hasAttribute(QLatin1StringView("to"))
+                        ? pattern.parse(attributes.value(QLatin1StringView("to")).toString())
+                        : QDateTime();
+    // Files carry local times without offset: an end in the repeated hour that reads as lying before
+    // the start means its second occurrence.
+    if (record.timeFrom.isValid() && record.timeTo.isValid() && record.timeTo <= record.timeFrom) {
+        const QDateTime later = laterOccurrence(record.timeTo);
+        if (later.isValid() && later > record.timeFrom)
+            record.timeTo = later;
+    }
+    return record;
+}
+
+// The string value of the element just started (all text inside it, child elements included), read in a
+// loop rather than by recursion: a crafted file may nest elements many thousands deep. Null when the
+// nesting goes deeper than maxNesting or the document is broken; the reader then stands inside.
+std::optional<QString> elementText(QXmlStreamReader &reader)
+{
+    QString text;
+    int depth = 1;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > ActivityXMLReader::maxNesting)
+                return std::nullopt;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 0)
+                return text;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString describe(const ActivityXMLReader::Record &record, const QString &problem)
+{
+    if (record.uid.isEmpty())
+        return QStringLiteral("line %1: %2").arg(record.line).arg(problem);
+    return QStringLiteral("uid %1 (line %2): %3").arg(record.uid).arg(record.line).arg(problem);
 }
 
 } // namespace
@@ -63,6 +123,7 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
     bool sawRoot = false;
     bool rootIsActivities = false;
     int activityElements = 0;
+    QHash<QString, qsizetype> indexByUid;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -88,28 +149,37 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
             continue;
         }
         ++activityElements;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        Record record;
-        record.uid = attributes.value(QLatin1StringView("uid")).trimmed().toString();
-        record.invoiced = attributes.value(QLatin1StringView("invoiced")) == u"1";
-        record.timeFrom = attributes.hasAttribute(QLatin1StringView("from"))
-                              ? pattern.parse(attributes.value(QLatin1StringView("from")).toString())
-                              : QDateTime();
-        record.timeTo = attributes.hasAttribute(QLatin1StringView("to"))
-                            ? pattern.parse(attributes.value(QLatin1StringView("to")).toString())
-                            : QDateTime();
-        // Files carry local times without offset: an end in the repeated hour that reads as lying before
-        // the start means its second occurrence.
-        if (record.timeFrom.isValid() && record.timeTo.isValid() && record.timeTo <= record.timeFrom) {
-            const QDateTime later = laterOccurrence(record.timeTo);
-            if (later.isValid() && later > record.timeFrom)
-                record.timeTo = later;
+        Record record = recordOf(reader.attributes(), pattern);
+        record.line = reader.lineNumber();
+        const std::optional<QString> text = elementText(reader);
+        if (!text) {
+            if (reader.hasError())
+                break;
+            return failure(Status::TooDeep,
+                           QStringLiteral("The \"activity\" element at line %1 nests elements deeper than %2 "
+                                          "levels.")
+                               .arg(record.line)
+                               .arg(maxNesting));
         }
-        record.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (record.timeFrom.isValid() && record.timeTo.isValid())
-            result.records.append(record);
-        else
+        record.text = *text;
+        const QString problem = ActivityRules::violation(
+            record.uid.isEmpty() ? QStringLiteral("new") : record.uid, record.timeFrom, record.timeTo);
+        if (!problem.isNull()) {
             ++result.skipped;
+            if (result.skippedElements.size() < describedSkips)
+                result.skippedElements.append(describe(record, problem));
+            continue;
+        }
+        if (!record.uid.isEmpty()) {
+            const auto known = indexByUid.constFind(record.uid);
+            if (known != indexByUid.constEnd()) {
+                result.records[*known] = std::move(record);
+                ++result.merged;
+                continue;
+            }
+            indexByUid.insert(record.uid, result.records.size());
+        }
+        result.records.append(std::move(record));
     }
 
     if (reader.hasError()) {

@@ -51,7 +51,9 @@ private Q_SLOTS:
         QCOMPARE(a->timeTo(), ten.addDays(1));
         QCOMPARE(a->yearMonth(), 201603);
         QCOMPARE(a->createdAt(), created);
-        QCOMPARE(a->modifiedAt(), modified);
+        // An overwrite is an edit: the sync carries it by this time.
+        QVERIFY(modified < main.clock().now());
+        QCOMPARE(a->modifiedAt(), main.clock().now());
         // The project follows the text, resolved in the main store.
         QVERIFY(a->project());
         QCOMPARE(a->project()->name(), QStringLiteral("Acme"));
@@ -61,6 +63,38 @@ private Q_SLOTS:
         QVERIFY(b);
         QCOMPARE(b->text(), QStringLiteral("Fresh"));
         QCOMPARE(b->createdAt(), main.clock().now());
+    }
+
+    void modificationTimeFollowsWhatTheOverwriteChanges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("invoiced");
+        QTest::addColumn<int>("shiftFromSecs");
+        QTest::addColumn<int>("shiftToSecs");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("same values") << QStringLiteral("Same") << false << 0 << 0 << false;
+        QTest::newRow("text") << QStringLiteral("Other") << false << 0 << 0 << true;
+        QTest::newRow("invoiced") << QStringLiteral("Same") << true << 0 << 0 << true;
+        QTest::newRow("start") << QStringLiteral("Same") << false << -60 << 0 << true;
+        QTest::newRow("end") << QStringLiteral("Same") << false << 0 << 1 << true;
+    }
+    void modificationTimeFollowsWhatTheOverwriteChanges()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, invoiced);
+        QFETCH(int, shiftFromSecs);
+        QFETCH(int, shiftToSecs);
+        QFETCH(bool, modified);
+        ExportFixture main;
+        const QDateTime before =
+            main.addActivity(QStringLiteral("Same"), nine, ten, false, QStringLiteral("A"))->modifiedAt();
+        main.clock().advanceSecs(600);
+        ExportFixture import;
+        const QList<Activity *> source{import.addActivity(
+            text, nine.addSecs(shiftFromSecs), ten.addSecs(shiftToSecs), invoiced, QStringLiteral("A"))};
+        QVERIFY(ActivityImporter::importActivities(source, main.store()).ok());
+        QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->modifiedAt(),
+                 modified ? main.clock().now() : before);
     }
 
     void importingTwiceAddsNothing()
@@ -83,7 +117,7 @@ private Q_SLOTS:
             import.addActivity(QStringLiteral("First"), nine, ten, false, QStringLiteral("A")),
             import.addActivity(QStringLiteral("Second"), nine, ten, true, QStringLiteral("A"))};
         const ActivityImporter::Result result = ActivityImporter::importActivities(source, main.store());
-        QCOMPARE(result.count, 2);
+        QCOMPARE(result.count, 1); // what is stored
         QCOMPARE(main.context().count(EntityType::Activity), qint64(1));
         QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("Second"));
     }

@@ -1,6 +1,42 @@
 #include "core/store/StoreErrors.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
 namespace StoreErrors {
+
+PdError openFailure(const QString &filePath, int sqliteCode, const QString &detail)
+{
+    const QString file = QDir::toNativeSeparators(filePath);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(filePath).absolutePath());
+    switch (sqliteCode) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return PdError::make(domain, Damaged,
+                             QStringLiteral("The store file “%1” is damaged: %2").arg(file, detail));
+    case SQLITE_FULL:
+        return PdError::make(domain, CannotOpen,
+                             QStringLiteral("The store file “%1” could not be opened: no space left on the "
+                                            "device of %2.")
+                                 .arg(file, folder));
+    default:
+        break;
+    }
+    // SQLite writes companion files next to the store even to read it.
+    const QFileInfo folderInfo(folder);
+    if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_CANTOPEN || sqliteCode == SQLITE_PERM ||
+        sqliteCode == SQLITE_IOERR) {
+        if (!folderInfo.isWritable() || !QFileInfo(filePath).isWritable())
+            return PdError::make(
+                domain, CannotOpen,
+                QStringLiteral("The store file “%1” could not be opened: cannot write to %2.")
+                    .arg(file, folder));
+    }
+    return PdError::make(domain, CannotOpen,
+                         QStringLiteral("The store file “%1” could not be opened: %2").arg(file, detail));
+}
 
 PdError combineValidationErrors(const PdError &newError, const PdError &pending)
 {
