@@ -422,7 +422,7 @@ void TestCloudCourierConnection::uploadConflicts()
     // The service's words, never its raw JSON.
     QVERIFY2(reply.error &&
                  *reply.error == QStringLiteral("(409): 2016-03.json was changed on another computer since "
-                                                "the last sync (Dropbox: path/conflict/file/..)"),
+                                                "the last sync (Dropbox: path/conflict/file/.)"),
              qPrintable(reply.error.value_or("(none)")));
     QCOMPARE(m_server->fileContent(AccountA, QStringLiteral("/sync/2016-03.json")), QByteArray("theirs"));
 }
