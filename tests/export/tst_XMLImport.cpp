@@ -8,6 +8,7 @@
 #include "export/ExportFormatSettings.h"
 #include "export/ImportStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -326,10 +327,12 @@ private Q_SLOTS:
             QVERIFY(!result.saveError.isError());
             storeFile = importStore.filePath();
             QCOMPARE(QFileInfo(storeFile).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-            QVERIFY2(QRegularExpression(QStringLiteral("^pendulo\\.[A-Za-z0-9]{6}$"))
-                         .match(QFileInfo(storeFile).fileName())
-                         .hasMatch(),
-                     qPrintable(storeFile));
+            QVERIFY2(
+                QRegularExpression(
+                    QStringLiteral("^pendulo\\.%1\\.[A-Za-z0-9]{6}$").arg(QCoreApplication::applicationPid()))
+                    .match(QFileInfo(storeFile).fileName())
+                    .hasMatch(),
+                qPrintable(storeFile));
 
             // The later "A" element replaces the earlier one; a missing uid gets a fresh one.
             Context &context = *importStore.importManagedObjectContext();
@@ -348,6 +351,28 @@ private Q_SLOTS:
         // The temporary file is kept.
         QVERIFY(QFile::exists(storeFile));
         QFile::remove(storeFile);
+    }
+
+    // A process killed during an import leaves its store behind: the next one removes it, never the
+    // store of a process still running.
+    void staleImportStoresAreRemoved()
+    {
+        ExportFixture fixture;
+        const QString folder = fixture.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        // 2147483000 lies above every pid_max: no process has it.
+        const QStringList names{QStringLiteral("pendulo.%1.AbC123").arg(QCoreApplication::applicationPid()),
+                                QStringLiteral("pendulo.2147483000.xYz789"),
+                                QStringLiteral("pendulo.2147483000.xYz789-wal"),
+                                QStringLiteral("pendulo.Q1w2E3"), QStringLiteral("pendulo.notes.txt")};
+        for (const QString &name : names)
+            QVERIFY(writeFile(folder + QLatin1Char('/') + name, "x"));
+        QCOMPARE(ImportStore::removeStaleFiles(folder), 1);
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        left.sort();
+        QStringList expected{names.at(0), names.at(3), names.at(4)};
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void failedSaveKeepsTheActivitiesInTheContext()

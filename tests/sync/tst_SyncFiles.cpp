@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString uidA = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A");
@@ -439,6 +441,21 @@ private Q_SLOTS:
             QCOMPARE(index.entries.first().uid(), QStringLiteral("U1"));
             QCOMPARE(index.entries.first().modifiedAt(), at(5, 10, 0, 5));
         }
+    }
+
+    // The sync cache is the user's alone, whatever the umask.
+    void writtenFilesAreUserOnly()
+    {
+        QTemporaryDir folder;
+        const mode_t previous = umask(0);
+        const QString cache = folder.filePath(QStringLiteral("2016-03.json"));
+        QString description;
+        const bool written = SyncJson::writeFile(cache, "[]", &description);
+        umask(previous);
+        QVERIFY2(written, qPrintable(description));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(cache).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), 0600);
     }
 
     void writersAreCompactAndReadBack()

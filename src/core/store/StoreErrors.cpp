@@ -28,7 +28,8 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
     const QFileInfo folderInfo(folder);
     if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_CANTOPEN || sqliteCode == SQLITE_PERM ||
         sqliteCode == SQLITE_IOERR) {
-        if (!folderInfo.isWritable() || !QFileInfo(filePath).isWritable())
+        const QFileInfo fileInfo(filePath);
+        if (!folderInfo.isWritable() || (fileInfo.exists() && !fileInfo.isWritable()))
             return PdError::make(
                 domain, CannotOpen,
                 QStringLiteral("The store file “%1” could not be opened: cannot write to %2.")
