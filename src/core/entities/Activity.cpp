@@ -133,10 +133,14 @@ QList<Task *> Activity::tasks() const
 void Activity::setTasks(const QList<Task *> &tasks)
 {
     QList<Task *> distinct;
+    distinct.reserve(tasks.size());
+    QSet<Task *> seen;
     for (Task *task : tasks) {
         Q_ASSERT(task && task->context() == context());
-        if (!distinct.contains(task))
+        if (!seen.contains(task)) {
+            seen.insert(task);
             distinct.append(task);
+        }
     }
     if (distinct == this->tasks())
         return;
