@@ -32,6 +32,11 @@ public:
     // Then save; a failed save is rolled back. Activities whose lookup fails are skipped.
     static Result importActivities(const QList<Activity *> &source, ObjectStore &mainStore);
 
+    // The same for every activity of an import store (whose uids are distinct), read and copied a batch
+    // at a time so that memory stays bounded however large the import is. All batches are saved in one
+    // transaction of the main store: a failure imports nothing.
+    static Result importStore(ObjectStore &importStore, ObjectStore &mainStore, int batchSize = 5000);
+
     // "Imported N activities" on success, else "Error occurred!".
     static QString resultText(const Result &result);
 };

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -110,14 +111,32 @@ ActivityXMLReader::Result ActivityXMLReader::readFile(const QString &filePath)
     return result;
 }
 
+ActivityXMLReader::Result ActivityXMLReader::readFileInBatches(const QString &filePath, int batchSize,
+                                                               const BatchSink &sink)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(Status::Unreadable,
+                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+    QXmlStreamReader reader(&file);
+    Result result = read(reader, sink, std::max(batchSize, 1));
+    if (file.error() != QFileDevice::NoError)
+        return failure(Status::Unreadable,
+                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+    return result;
+}
+
 ActivityXMLReader::Result ActivityXMLReader::readData(const QByteArray &data)
 {
     QXmlStreamReader reader(data);
     return read(reader);
 }
 
-ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
+ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader, const BatchSink &sink,
+                                                  int batchSize)
 {
+    QList<Record> batch;
+    bool stopped = false;
     const UnicodeDatePattern pattern(DateTimePattern);
     Result result;
     bool sawRoot = false;
@@ -170,6 +189,16 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
                 result.skippedElements.append(describe(record, problem));
             continue;
         }
+        if (sink) {
+            batch.append(std::move(record));
+            if (batch.size() >= batchSize) {
+                stopped = !sink(batch);
+                batch.clear();
+                if (stopped)
+                    break;
+            }
+            continue;
+        }
         if (!record.uid.isEmpty()) {
             const auto known = indexByUid.constFind(record.uid);
             if (known != indexByUid.constEnd()) {
@@ -182,6 +211,10 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
         result.records.append(std::move(record));
     }
 
+    if (sink && !stopped && !batch.isEmpty() && !reader.hasError())
+        stopped = !sink(batch);
+    if (stopped)
+        return result;
     if (reader.hasError()) {
         return failure(Status::NotXml, QStringLiteral("Not a well-formed XML file (line %1, column %2: %3)")
                                            .arg(reader.lineNumber())
@@ -216,6 +249,50 @@ QList<Activity *> ActivityXMLReader::insertRecords(const QList<Record> &records,
     if (!context.save(&error) && saveError)
         *saveError = error;
     return activities;
+}
+
+int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &context, PdError *saveError)
+{
+    QHash<QString, Activity *> byUid;
+    constexpr qsizetype lookupSize = 500;
+    for (qsizetype start = 0; start < records.size(); start += lookupSize) {
+        QVariantList uids;
+        for (qsizetype i = start; i < std::min(records.size(), start + lookupSize); ++i) {
+            if (!records.at(i).uid.isEmpty())
+                uids.append(records.at(i).uid);
+        }
+        if (uids.isEmpty())
+            continue;
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(uids.size() - 1);
+        for (Activity *stored : context.fetch<Activity>(
+                 {QStringLiteral("uid IN (%1)").arg(marks), uids, QStringLiteral("id"), -1}))
+            byUid.insert(stored->uid(), stored);
+    }
+    int overwrote = 0;
+    for (const Record &record : records) {
+        Activity *activity = record.uid.isEmpty() ? nullptr : byUid.value(record.uid);
+        if (activity) {
+            ++overwrote;
+        } else {
+            activity = context.insertActivity();
+            if (!record.uid.isEmpty()) {
+                activity->setUid(record.uid);
+                byUid.insert(record.uid, activity);
+            }
+        }
+        activity->setInvoiced(record.invoiced);
+        activity->setTimeFrom(record.timeFrom);
+        activity->setTimeTo(record.timeTo);
+        activity->setText(record.text);
+    }
+    PdError error;
+    if (!context.save(&error)) {
+        context.rollback();
+        if (saveError)
+            *saveError = error;
+    }
+    return overwrote;
 }
 
 ActivityXMLReader::Result ActivityXMLReader::importActivitiesFromFile(const QString &filePath,

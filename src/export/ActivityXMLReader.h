@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Activity;
 class Context;
 class ImportStore;
@@ -76,6 +78,17 @@ public:
     static Result readFile(const QString &filePath);
     static Result readData(const QByteArray &data);
 
+    // Reads the file the same way but hands the records on in batches of up to `batchSize` (in file
+    // order, a repeated uid not merged) instead of keeping them; `records` stays empty. The sink answers
+    // false to stop reading (the result then tells only what was read until then).
+    using BatchSink = std::function<bool(const QList<Record> &batch)>;
+    static Result readFileInBatches(const QString &filePath, int batchSize, const BatchSink &sink);
+
+    // Stores the records in the context and saves: a record whose uid the store (or an earlier record)
+    // has already overwrites that activity, any other is inserted (with a fresh uid when it has none).
+    // Answers how many records overwrote; a failed save is returned in `saveError` and rolled back.
+    static int upsertRecords(const QList<Record> &records, Context &context, PdError *saveError);
+
     // Inserts one new activity per record into the context (the record's uid when it has one) and
     // saves. A failed save leaves the activities unsaved in the context and is returned in `saveError`.
     static QList<Activity *> insertRecords(const QList<Record> &records, Context &context,
@@ -85,5 +98,5 @@ public:
     static Result importActivitiesFromFile(const QString &filePath, ImportStore &importStore);
 
 private:
-    static Result read(QXmlStreamReader &reader);
+    static Result read(QXmlStreamReader &reader, const BatchSink &sink = {}, int batchSize = 0);
 };

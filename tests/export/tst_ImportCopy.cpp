@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <SQLiteCpp/Database.h>
+
 namespace {
 
 const QDateTime nine = localTime(2016, 3, 5, 9, 0);
@@ -95,6 +97,55 @@ private Q_SLOTS:
         QVERIFY(ActivityImporter::importActivities(source, main.store()).ok());
         QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->modifiedAt(),
                  modified ? main.clock().now() : before);
+    }
+
+    // A whole import store, a few activities at a time, in one transaction of the main store.
+    void storeIsCopiedInBatchesAllOrNothing_data()
+    {
+        QTest::addColumn<int>("batchSize");
+        QTest::addColumn<bool>("breakLast");
+        QTest::newRow("one batch") << 100 << false;
+        QTest::newRow("batches of two") << 2 << false;
+        QTest::newRow("batches of one") << 1 << false;
+        QTest::newRow("the last batch fails") << 2 << true;
+    }
+    void storeIsCopiedInBatchesAllOrNothing()
+    {
+        QFETCH(int, batchSize);
+        QFETCH(bool, breakLast);
+        ExportFixture main;
+        main.addActivity(QStringLiteral("Old"), nine, ten, false, QStringLiteral("A"));
+        ExportFixture import;
+        for (const char *uid : {"A", "B", "C", "D", "E"})
+            import.addActivity(QStringLiteral("New %1 @Acme").arg(QLatin1String(uid)), nine, ten, false,
+                               QString::fromLatin1(uid));
+        if (breakLast) // as a damaged import store would hold it
+            import.context().database().exec("UPDATE activity SET time_to = time_from WHERE uid = 'E'");
+        const QByteArray before = main.context()
+                                      .database()
+                                      .execAndGet("SELECT group_concat(uid || text) FROM activity")
+                                      .getString()
+                                      .c_str();
+
+        const ActivityImporter::Result result =
+            ActivityImporter::importStore(import.store(), main.store(), batchSize);
+        Context &context = main.context();
+        if (breakLast) {
+            QVERIFY(!result.ok());
+            QCOMPARE(QByteArray(context.database()
+                                    .execAndGet("SELECT group_concat(uid || text) FROM activity")
+                                    .getString()
+                                    .c_str()),
+                     before);
+            QCOMPARE(context.count(EntityType::Project), qint64(0));
+            return;
+        }
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(result.count, 5);
+        QCOMPARE(context.count(EntityType::Activity), qint64(5));
+        QCOMPARE(context.count(EntityType::Project), qint64(1));
+        QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));
+        QCOMPARE(context.activityWithUid(QStringLiteral("E"))->project()->name(), QStringLiteral("Acme"));
     }
 
     void importingTwiceAddsNothing()
