@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlite3.h>
 
@@ -16,14 +17,17 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
     case SQLITE_NOTADB:
         return PdError::make(domain, Damaged,
                              QStringLiteral("The store file “%1” is damaged: %2").arg(file, detail));
-    case SQLITE_FULL:
+    default:
+        break;
+    }
+    // A full disk often shows as an I/O error (SQLite cannot make its shared-memory file).
+    const bool nearlyFull = QStorageInfo(folder).bytesAvailable() < 64 * 1024;
+    if (sqliteCode == SQLITE_FULL ||
+        ((sqliteCode == SQLITE_IOERR || sqliteCode == SQLITE_CANTOPEN) && nearlyFull))
         return PdError::make(domain, CannotOpen,
                              QStringLiteral("The store file “%1” could not be opened: no space left on the "
                                             "device of %2.")
                                  .arg(file, folder));
-    default:
-        break;
-    }
     // SQLite writes companion files next to the store even to read it.
     const QFileInfo folderInfo(folder);
     if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_CANTOPEN || sqliteCode == SQLITE_PERM ||
