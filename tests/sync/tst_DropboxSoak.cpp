@@ -75,7 +75,7 @@ public:
                                      status = changed;
                              });
         manager->startSync();
-        QTest::qWaitFor(
+        const bool ended = QTest::qWaitFor(
             [&] {
                 if (whileRunning && running && status == 0)
                     whileRunning(running);
@@ -83,6 +83,8 @@ public:
             },
             60000);
         QObject::disconnect(connection);
+        if (!ended)
+            qWarning("The sync run did not end");
         QTest::qWait(1);
         QCoreApplication::processEvents();
         return status;
