@@ -7,6 +7,7 @@
 #include "core/entities/Activity.h"
 #include "core/report/ReportQuery.h"
 #include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
 #include "core/time/PDDurationTransformer.h"
 #include "export/ActivityImporter.h"
 #include "export/ActivityXMLReader.h"
@@ -18,6 +19,8 @@
 namespace {
 
 const QString Verb = QStringLiteral("import");
+// Activities read, stored and copied at a time: bounds the memory of a large import.
+constexpr int BatchSize = 5000;
 
 // The file's problem as one line, naming the file.
 QString readProblem(const ActivityXMLReader::Result &result, const QString &filePath)
@@ -29,6 +32,7 @@ QString readProblem(const ActivityXMLReader::Result &result, const QString &file
     case ActivityXMLReader::Status::NotXml:
         return QStringLiteral("%1 is not an XML file (%2)").arg(file, result.message);
     case ActivityXMLReader::Status::EntitiesRejected:
+    case ActivityXMLReader::Status::TooDeep:
         return QStringLiteral("%1: %2").arg(file, result.message);
     case ActivityXMLReader::Status::WrongRoot:
         return QStringLiteral("%1 is not an activities file (its root element is not \"activities\")")
@@ -55,6 +59,19 @@ int countOverwriting(const QList<Activity *> &activities, Context &mainContext)
     return overwriting;
 }
 
+// "warning: skipped 7 "activity" elements: uid A (line 3): it has no valid start; ...; and 2 more".
+QString skippedWarning(const ActivityXMLReader::Result &result)
+{
+    QString text = QStringLiteral("warning: skipped %1 \"activity\" element%2: %3")
+                       .arg(result.skipped)
+                       .arg(result.skipped == 1 ? QString() : QStringLiteral("s"))
+                       .arg(result.skippedElements.join(QStringLiteral("; ")));
+    const qsizetype undescribed = result.skipped - result.skippedElements.size();
+    if (undescribed > 0)
+        text += QStringLiteral("; and %1 more").arg(undescribed);
+    return text;
+}
+
 } // namespace
 
 int ImportCommand::run(const QStringList &arguments)
@@ -70,7 +87,8 @@ int ImportCommand::run(const QStringList &arguments)
     verb.setHelpEpilogue(QStringLiteral(
         "The file's root element is \"activities\" with one \"activity\" element per activity; its\n"
         "attributes uid, invoiced, from and to and its text are imported. Elements without a valid\n"
-        "\"from\" or \"to\" are skipped (with a warning).\n"));
+        "\"from\" or \"to\", shorter than a second or outside the years 1000 to 9999 are skipped (with a\n"
+        "warning naming them). Of elements with the same uid the later one is imported.\n"));
 
     if (const std::optional<int> status = verb.parse(arguments))
         return *status;
@@ -79,18 +97,7 @@ int ImportCommand::run(const QStringList &arguments)
     const QString filePath = verb.parser().positionalArguments().constFirst();
     const bool dryRun = verb.parser().isSet(dryRunOption);
 
-    // The file is checked completely before the store is touched.
-    ActivityXMLReader::Result read = ActivityXMLReader::readFile(filePath);
-    if (read.status != ActivityXMLReader::Status::Ok &&
-        read.status != ActivityXMLReader::Status::NoActivities)
-        return CliStatus::fail(Verb, readProblem(read, filePath), CliStatus::Failure);
-    if (read.skipped > 0)
-        CliStatus::fail(Verb,
-                        QStringLiteral("warning: skipped %1 \"activity\" elements without a valid \"from\" "
-                                       "or \"to\"")
-                            .arg(read.skipped),
-                        CliStatus::Success);
-
+    // The file is read completely into a temporary store, a batch at a time, before the store is touched.
     CliSession session;
     ImportStore importStore(session.clock());
     importStore.setRemoveFilesOnDestruction(true);
@@ -99,46 +106,65 @@ int ImportCommand::run(const QStringList &arguments)
         return CliStatus::fail(
             Verb, QStringLiteral("cannot make the temporary import store: %1").arg(storeError.description),
             CliStatus::Failure);
-    Context &importContext = *importStore.importManagedObjectContext();
     PdError insertError;
-    ActivityXMLReader::insertRecords(read.records, importContext, &insertError);
+    int merged = 0;
+    ActivityXMLReader::Result read = ActivityXMLReader::readFileInBatches(
+        filePath, BatchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
+            // A context per batch: its objects go with it.
+            std::unique_ptr<Context> context = importStore.store()->newContext(false);
+            merged += ActivityXMLReader::upsertRecords(batch, *context, &insertError);
+            return !insertError.isError();
+        });
     if (insertError)
         return CliStatus::fail(Verb,
                                QStringLiteral("%1 holds activities that cannot be stored: %2")
                                    .arg(QDir::toNativeSeparators(filePath), insertError.description),
                                CliStatus::Failure);
-
-    // The preview's list: every activity of the file, newest first.
-    PdError queryError;
-    const ReportRows rows = ReportQuery::rows(importContext, ReportFilter(), &queryError);
-    const QList<Activity *> activities = ReportQuery::activitiesOf(importContext, rows, &queryError);
-    if (queryError)
-        return CliStatus::fail(Verb, queryError.description, CliStatus::Failure);
+    if (read.status != ActivityXMLReader::Status::Ok &&
+        read.status != ActivityXMLReader::Status::NoActivities)
+        return CliStatus::fail(Verb, readProblem(read, filePath), CliStatus::Failure);
+    if (read.skipped > 0)
+        CliStatus::fail(Verb, skippedWarning(read), CliStatus::Success);
 
     QString error;
     ObjectStore *mainStore = session.store(&error);
     if (!mainStore)
         return CliStatus::fail(Verb, error, CliStatus::Failure);
 
-    if (dryRun) {
-        const int stored = countOverwriting(activities, *session.mainContext(&error));
-        const PDDurationTransformer durations(session.settings().reportDurationFormat());
-        QString output;
-        if (!rows.isEmpty())
-            output += ReportTable::text(rows, durations);
-        output += QStringLiteral("Would import %1 activities (%2 new, %3 overwriting stored ones)\n")
-                      .arg(activities.size())
-                      .arg(activities.size() - stored)
-                      .arg(stored);
+    if (!dryRun) {
+        const ActivityImporter::Result result =
+            ActivityImporter::importStore(*importStore.store(), *mainStore);
+        if (!result.ok())
+            return CliStatus::fail(
+                Verb,
+                QStringLiteral("%1 %2").arg(ActivityImporter::resultText(result), result.error.description),
+                CliStatus::Failure);
+        QString output = ActivityImporter::resultText(result) + QLatin1Char('\n');
+        if (merged > 0)
+            output += QStringLiteral("Merged %1 element%2 by uid: the later element of a uid was kept\n")
+                          .arg(merged)
+                          .arg(merged == 1 ? QString() : QStringLiteral("s"));
         CliStatus::print(output);
         return CliStatus::Success;
     }
 
-    const ActivityImporter::Result result = ActivityImporter::importActivities(activities, *mainStore);
-    if (!result.ok())
-        return CliStatus::fail(
-            Verb, QStringLiteral("%1 %2").arg(ActivityImporter::resultText(result), result.error.description),
-            CliStatus::Failure);
-    CliStatus::print(ActivityImporter::resultText(result) + QLatin1Char('\n'));
+    // The preview's list: every activity of the file, newest first.
+    Context &importContext = *importStore.importManagedObjectContext();
+    PdError queryError;
+    const ReportRows rows = ReportQuery::rows(importContext, ReportFilter(), &queryError);
+    const QList<Activity *> activities = ReportQuery::activitiesOf(importContext, rows, &queryError);
+    if (queryError)
+        return CliStatus::fail(Verb, queryError.description, CliStatus::Failure);
+
+    const int stored = countOverwriting(activities, *session.mainContext(&error));
+    const PDDurationTransformer durations(session.settings().reportDurationFormat());
+    QString output;
+    if (!rows.isEmpty())
+        output += ReportTable::text(rows, durations);
+    output += QStringLiteral("Would import %1 activities (%2 new, %3 overwriting stored ones)\n")
+                  .arg(activities.size())
+                  .arg(activities.size() - stored)
+                  .arg(stored);
+    CliStatus::print(output);
     return CliStatus::Success;
 }

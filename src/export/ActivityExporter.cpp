@@ -1,6 +1,8 @@
 #include "export/ActivityExporter.h"
 #include "platform/Logging.h"
 
+#include "core/storage/PrivateFiles.h"
+
 #include "core/entities/Activity.h"
 #include "export/ActivityCSVFormatter.h"
 #include "export/ActivityFieldValue.h"
@@ -8,6 +10,7 @@
 #include "export/ExportFormatSettings.h"
 #include "export/XmlText.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
@@ -100,7 +103,9 @@ QByteArray ActivityExporter::xmlData(const QList<Activity *> &activities, const 
 bool ActivityExporter::writeAtomically(const QString &filePath, const QByteArray &data)
 {
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // A new file is the user's alone; one replaced keeps the permissions it had.
+    const bool fresh = !QFile::exists(filePath);
+    if (!file.open(QIODevice::WriteOnly) || (fresh && !PrivateFiles::restrict(file))) {
         qCWarning(lcExport, "Cannot write %s: %s", qUtf8Printable(filePath),
                   qUtf8Printable(file.errorString()));
         return false;

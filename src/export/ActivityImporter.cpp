@@ -4,6 +4,7 @@
 #include "core/entities/DeletedActivity.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
+#include "core/store/StoreErrors.h"
 
 #include <QHash>
 #include <QSet>
@@ -90,19 +91,17 @@ QList<QString> uidsToLookUp(const QList<QString> &uids, Context &context)
     return held;
 }
 
-} // namespace
-
-ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity *> &source,
-                                                            ObjectStore &mainStore)
+bool differsInCopiedValues(const Activity &stored, const Activity &copy)
 {
-    Result result;
-    std::unique_ptr<Context> context = mainStore.newContext(false);
-    if (!context) {
-        result.error = PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
-                                     QStringLiteral("Cannot open a context of the main store."));
-        return result;
-    }
+    return stored.isInvoiced() != copy.isInvoiced() ||
+           stored.timeFrom().toMSecsSinceEpoch() != copy.timeFrom().toMSecsSinceEpoch() ||
+           stored.timeTo().toMSecsSinceEpoch() != copy.timeTo().toMSecsSinceEpoch() ||
+           stored.text() != copy.text();
+}
 
+// Copies the source activities into the context (not saved); answers how many distinct uids were copied.
+int copyInto(const QList<Activity *> &source, Context &context)
+{
     QList<QString> uids;
     QSet<QString> seen;
     for (const Activity *activity : source) {
@@ -111,33 +110,115 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
             uids.append(activity->uid());
         }
     }
-    StoredByUid stored = lookUp(uidsToLookUp(uids, *context), *context);
+    StoredByUid stored = lookUp(uidsToLookUp(uids, context), context);
 
+    QSet<QString> copied;
+    const QDateTime now = context.now();
     for (const Activity *activity : source) {
         const QString uid = activity->uid();
         if (stored.failed.contains(uid))
             continue;
         Activity *&target = stored.activities[uid];
         if (!target)
-            target = context->insertActivity();
+            target = context.insertActivity();
+        else if (differsInCopiedValues(*target, *activity))
+            // The sync carries an activity by its modification time: an overwrite is an edit.
+            target->setModifiedAt(now);
         target->setUid(uid);
         target->setInvoiced(activity->isInvoiced());
         target->setTimeFrom(activity->timeFrom());
         target->setTimeTo(activity->timeTo());
         target->setText(activity->text());
-        ++result.count;
+        copied.insert(uid);
         // An activity deleted here comes back: its local tombstones go.
         for (DeletedActivity *tombstone : stored.tombstones.take(uid))
-            context->deleteObject(tombstone);
+            context.deleteObject(tombstone);
     }
+    return int(copied.size());
+}
 
+PdError saveFailure(const PdError &saveError)
+{
+    return saveError.isError() ? saveError
+                               : PdError::make(QStringLiteral("PDImportErrorDomain"), 3,
+                                               QStringLiteral("The imported activities could not be saved."));
+}
+
+PdError noContext()
+{
+    return PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
+                         QStringLiteral("Cannot open a context of the main store."));
+}
+
+} // namespace
+
+ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity *> &source,
+                                                            ObjectStore &mainStore)
+{
+    Result result;
+    std::unique_ptr<Context> context = mainStore.newContext(false);
+    if (!context) {
+        result.error = noContext();
+        return result;
+    }
+    result.count = copyInto(source, *context);
     PdError saveError;
     if (!context->save(&saveError)) {
         context->rollback();
-        result.error = saveError.isError()
-                           ? saveError
-                           : PdError::make(QStringLiteral("PDImportErrorDomain"), 3,
-                                           QStringLiteral("The imported activities could not be saved."));
+        result.error = saveFailure(saveError);
+    }
+    return result;
+}
+
+ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore, ObjectStore &mainStore,
+                                                       int batchSize)
+{
+    Result result;
+    SQLite::Database &database = mainStore.mainContext().database();
+    try {
+        database.exec("BEGIN IMMEDIATE");
+    } catch (const std::exception &e) {
+        result.error =
+            saveFailure(PdError::make(StoreErrors::domain, StoreErrors::SaveFailed,
+                                      QStringLiteral("The changes could not be saved to “%1”: %2")
+                                          .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+        return result;
+    }
+    qint64 lastRowId = 0;
+    while (true) {
+        // Fresh contexts per batch: their objects go with them, so memory stays bounded.
+        std::unique_ptr<Context> source = importStore.newContext(false);
+        std::unique_ptr<Context> target = mainStore.newContext(false);
+        if (!source || !target) {
+            result.error = noContext();
+            break;
+        }
+        PdError fetchError;
+        const QList<Activity *> batch = source->fetch<Activity>(
+            {QStringLiteral("id > ?"), {lastRowId}, QStringLiteral("id"), batchSize}, &fetchError);
+        if (fetchError) {
+            result.error = fetchError;
+            break;
+        }
+        if (batch.isEmpty())
+            break;
+        lastRowId = batch.last()->objectId().rowId;
+        result.count += copyInto(batch, *target);
+        PdError saveError;
+        if (!target->save(&saveError)) {
+            target->rollback();
+            result.error = saveFailure(saveError);
+            break;
+        }
+    }
+    try {
+        database.exec(result.ok() ? "COMMIT" : "ROLLBACK");
+    } catch (const std::exception &e) {
+        if (result.ok())
+            result.error =
+                saveFailure(PdError::make(StoreErrors::domain, StoreErrors::SaveFailed,
+                                          QStringLiteral("The changes could not be saved to “%1”: %2")
+                                              .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
     }
     return result;
 }

@@ -1,12 +1,17 @@
 #include "export/ActivityXMLReader.h"
 
 #include "core/entities/Activity.h"
+#include "core/entities/ActivityRules.h"
 #include "core/store/Context.h"
 #include "export/ImportStore.h"
 #include "export/UnicodeDatePattern.h"
 
 #include <QFile>
+#include <QHash>
 #include <QXmlStreamReader>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -32,6 +37,62 @@ QDateTime laterOccurrence(const QDateTime &moment)
     return QDateTime();
 }
 
+ActivityXMLReader::Record recordOf(const QXmlStreamAttributes &attributes, const UnicodeDatePattern &pattern)
+{
+    ActivityXMLReader::Record record;
+    record.uid = attributes.value(QLatin1StringView("uid")).trimmed().toString();
+    record.invoiced = attributes.value(QLatin1StringView("invoiced")) == u"1";
+    record.timeFrom = attributes.hasAttribute(QLatin1StringView("from"))
+                          ? pattern.parse(attributes.value(QLatin1StringView("from")).toString())
+                          : QDateTime();
+    record.timeTo = attributes.hasAttribute(QLatin1StringView("to"))
+                        ? pattern.parse(attributes.value(QLatin1StringView("to")).toString())
+                        : QDateTime();
+    // Files carry local times without offset: an end in the repeated hour that reads as lying before
+    // the start means its second occurrence.
+    if (record.timeFrom.isValid() && record.timeTo.isValid() && record.timeTo <= record.timeFrom) {
+        const QDateTime later = laterOccurrence(record.timeTo);
+        if (later.isValid() && later > record.timeFrom)
+            record.timeTo = later;
+    }
+    return record;
+}
+
+// The string value of the element just started (all text inside it, child elements included), read in a
+// loop rather than by recursion: a crafted file may nest elements many thousands deep. Null when the
+// nesting goes deeper than maxNesting or the document is broken; the reader then stands inside.
+std::optional<QString> elementText(QXmlStreamReader &reader)
+{
+    QString text;
+    int depth = 1;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > ActivityXMLReader::maxNesting)
+                return std::nullopt;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == 0)
+                return text;
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            text += reader.text();
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString describe(const ActivityXMLReader::Record &record, const QString &problem)
+{
+    if (record.uid.isEmpty())
+        return QStringLiteral("line %1: %2").arg(record.line).arg(problem);
+    return QStringLiteral("uid %1 (line %2): %3").arg(record.uid).arg(record.line).arg(problem);
+}
+
 } // namespace
 
 ActivityXMLReader::Result ActivityXMLReader::readFile(const QString &filePath)
@@ -50,19 +111,38 @@ ActivityXMLReader::Result ActivityXMLReader::readFile(const QString &filePath)
     return result;
 }
 
+ActivityXMLReader::Result ActivityXMLReader::readFileInBatches(const QString &filePath, int batchSize,
+                                                               const BatchSink &sink)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return failure(Status::Unreadable,
+                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+    QXmlStreamReader reader(&file);
+    Result result = read(reader, sink, std::max(batchSize, 1));
+    if (file.error() != QFileDevice::NoError)
+        return failure(Status::Unreadable,
+                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+    return result;
+}
+
 ActivityXMLReader::Result ActivityXMLReader::readData(const QByteArray &data)
 {
     QXmlStreamReader reader(data);
     return read(reader);
 }
 
-ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
+ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader, const BatchSink &sink,
+                                                  int batchSize)
 {
+    QList<Record> batch;
+    bool stopped = false;
     const UnicodeDatePattern pattern(DateTimePattern);
     Result result;
     bool sawRoot = false;
     bool rootIsActivities = false;
     int activityElements = 0;
+    QHash<QString, qsizetype> indexByUid;
 
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -88,30 +168,53 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader)
             continue;
         }
         ++activityElements;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        Record record;
-        record.uid = attributes.value(QLatin1StringView("uid")).trimmed().toString();
-        record.invoiced = attributes.value(QLatin1StringView("invoiced")) == u"1";
-        record.timeFrom = attributes.hasAttribute(QLatin1StringView("from"))
-                              ? pattern.parse(attributes.value(QLatin1StringView("from")).toString())
-                              : QDateTime();
-        record.timeTo = attributes.hasAttribute(QLatin1StringView("to"))
-                            ? pattern.parse(attributes.value(QLatin1StringView("to")).toString())
-                            : QDateTime();
-        // Files carry local times without offset: an end in the repeated hour that reads as lying before
-        // the start means its second occurrence.
-        if (record.timeFrom.isValid() && record.timeTo.isValid() && record.timeTo <= record.timeFrom) {
-            const QDateTime later = laterOccurrence(record.timeTo);
-            if (later.isValid() && later > record.timeFrom)
-                record.timeTo = later;
+        Record record = recordOf(reader.attributes(), pattern);
+        record.line = reader.lineNumber();
+        const std::optional<QString> text = elementText(reader);
+        if (!text) {
+            if (reader.hasError())
+                break;
+            return failure(Status::TooDeep,
+                           QStringLiteral("The \"activity\" element at line %1 nests elements deeper than %2 "
+                                          "levels.")
+                               .arg(record.line)
+                               .arg(maxNesting));
         }
-        record.text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-        if (record.timeFrom.isValid() && record.timeTo.isValid())
-            result.records.append(record);
-        else
+        record.text = *text;
+        const QString problem = ActivityRules::violation(
+            record.uid.isEmpty() ? QStringLiteral("new") : record.uid, record.timeFrom, record.timeTo);
+        if (!problem.isNull()) {
             ++result.skipped;
+            if (result.skippedElements.size() < describedSkips)
+                result.skippedElements.append(describe(record, problem));
+            continue;
+        }
+        if (sink) {
+            batch.append(std::move(record));
+            if (batch.size() >= batchSize) {
+                stopped = !sink(batch);
+                batch.clear();
+                if (stopped)
+                    break;
+            }
+            continue;
+        }
+        if (!record.uid.isEmpty()) {
+            const auto known = indexByUid.constFind(record.uid);
+            if (known != indexByUid.constEnd()) {
+                result.records[*known] = std::move(record);
+                ++result.merged;
+                continue;
+            }
+            indexByUid.insert(record.uid, result.records.size());
+        }
+        result.records.append(std::move(record));
     }
 
+    if (sink && !stopped && !batch.isEmpty() && !reader.hasError())
+        stopped = !sink(batch);
+    if (stopped)
+        return result;
     if (reader.hasError()) {
         return failure(Status::NotXml, QStringLiteral("Not a well-formed XML file (line %1, column %2: %3)")
                                            .arg(reader.lineNumber())
@@ -146,6 +249,50 @@ QList<Activity *> ActivityXMLReader::insertRecords(const QList<Record> &records,
     if (!context.save(&error) && saveError)
         *saveError = error;
     return activities;
+}
+
+int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &context, PdError *saveError)
+{
+    QHash<QString, Activity *> byUid;
+    constexpr qsizetype lookupSize = 500;
+    for (qsizetype start = 0; start < records.size(); start += lookupSize) {
+        QVariantList uids;
+        for (qsizetype i = start; i < std::min(records.size(), start + lookupSize); ++i) {
+            if (!records.at(i).uid.isEmpty())
+                uids.append(records.at(i).uid);
+        }
+        if (uids.isEmpty())
+            continue;
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(uids.size() - 1);
+        for (Activity *stored : context.fetch<Activity>(
+                 {QStringLiteral("uid IN (%1)").arg(marks), uids, QStringLiteral("id"), -1}))
+            byUid.insert(stored->uid(), stored);
+    }
+    int overwrote = 0;
+    for (const Record &record : records) {
+        Activity *activity = record.uid.isEmpty() ? nullptr : byUid.value(record.uid);
+        if (activity) {
+            ++overwrote;
+        } else {
+            activity = context.insertActivity();
+            if (!record.uid.isEmpty()) {
+                activity->setUid(record.uid);
+                byUid.insert(record.uid, activity);
+            }
+        }
+        activity->setInvoiced(record.invoiced);
+        activity->setTimeFrom(record.timeFrom);
+        activity->setTimeTo(record.timeTo);
+        activity->setText(record.text);
+    }
+    PdError error;
+    if (!context.save(&error)) {
+        context.rollback();
+        if (saveError)
+            *saveError = error;
+    }
+    return overwrote;
 }
 
 ActivityXMLReader::Result ActivityXMLReader::importActivitiesFromFile(const QString &filePath,

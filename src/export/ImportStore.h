@@ -11,7 +11,7 @@ class Context;
 class ObjectStore;
 
 // The separate store an XML file is read into before its activities are copied into the main store: a
-// store in a new unique file "pendulo.XXXXXX" in the temporary folder. The file is kept afterwards
+// store in a new unique file "pendulo.PID.XXXXXX" in the temporary folder. The file is kept afterwards
 // unless removal is asked for.
 class ImportStore
 {
@@ -29,6 +29,11 @@ public:
     ObjectStore *store() const { return m_store.get(); }
     Context *importManagedObjectContext() const;
     QString filePath() const { return m_filePath; }
+
+    // Removes the import stores (with their companions) in the folder (the temporary folder when empty)
+    // whose process has ended, as one killed during an import leaves them; answers how many. Making a new
+    // import store does this first.
+    static int removeStaleFiles(const QString &folder = {});
 
     // Remove the store file and its companions when this object goes away (off by default).
     void setRemoveFilesOnDestruction(bool remove) { m_removeFiles = remove; }

@@ -1,5 +1,7 @@
 #include "export/UnicodeDatePattern.h"
 
+#include "core/time/DateHelpers.h"
+
 #include <QTimeZone>
 
 #include <cstdlib>
@@ -436,10 +438,5 @@ QDateTime UnicodeDatePattern::parse(const QString &text) const
     }
     if (pos != text.size())
         return QDateTime();
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, msec);
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    const QDateTime result(date, time);
-    return result.isValid() ? result : QDateTime();
+    return DateHelpers::localDateTime(QDate(year, month, day), QTime(hour, minute, second, msec));
 }

@@ -5,9 +5,11 @@
 #include "sync/SyncJson.h"
 
 #include "core/entities/Activity.h"
+#include "core/entities/ActivityRules.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/entities/PDSyncFile.h"
 #include "core/settings/PdSettings.h"
+#include "core/storage/PrivateFiles.h"
 #include "core/store/Context.h"
 #include "core/time/DateHelpers.h"
 
@@ -170,8 +172,10 @@ void PDSyncService::delegateNotifyProgress(const QString &message)
 void PDSyncService::delegateNotifyError(const QString &title, const QString &details)
 {
     {
+        // Observers read the message when the error signal arrives: it stays the first cause.
         QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = details;
+        if (!m_ended)
+            m_currentProgressMessage = details;
     }
     logMessage(title);
     if (!details.isNull())
@@ -262,7 +266,7 @@ bool PDSyncService::prepareLocalCache()
         reportError(QStringLiteral("Cache path is not a directory: \"%1\"!").arg(m_localCacheFolder));
         return false;
     }
-    if (!QDir().mkpath(m_localCacheFolder)) {
+    if (!PrivateFiles::makeFolder(m_localCacheFolder)) {
         reportError(QStringLiteral("Failed to create caches directory: \"%1\"!").arg(m_localCacheFolder));
         return false;
     }
@@ -444,10 +448,9 @@ void PDSyncService::mergeNextFile()
 
 void PDSyncService::downloadedMonthFile(const PDTmpSyncFile &file, bool exists)
 {
-    if (exists && !mergeJSONFile(file, cachePath(file.fileName()))) {
-        reportError(QStringLiteral("Failed to merge data from file: %1").arg(file.name()));
+    // mergeJSONFile reports its own failure, naming the file and the reason.
+    if (exists && !mergeJSONFile(file, cachePath(file.fileName())))
         return;
-    }
     mergeNextFile();
 }
 
@@ -455,9 +458,12 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
 {
     const SyncJson::MonthFile content = SyncJson::readMonthFileAt(path);
     if (!content.ok()) {
-        reportError(content.error);
+        reportError(QStringLiteral("Failed to merge data from file: %1. %2").arg(file.name(), content.error));
         return false;
     }
+    for (const QString &skipped : content.skipped)
+        logMessage(QStringLiteral("Skipped in %1: %2").arg(file.name(), skipped));
+    m_skippedElements += int(content.skipped.size());
     QList<ActivityHashItem> hashItems;
     if (!applyMonthFile(content.activities, &hashItems)) {
         m_context->rollback();
@@ -469,7 +475,10 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
         reportStorageError(QStringLiteral("Local storage error (25): %1"), error);
         return false;
     }
-    file.setActivityHash(ActivityHashItem::hashForItems(hashItems));
+    // A file with elements left out records no hash of its own: the month then differs from what this
+    // computer would write, and the repaired month is uploaded for all computers.
+    file.setActivityHash(content.skipped.isEmpty() ? ActivityHashItem::hashForItems(hashItems)
+                                                   : QStringLiteral("repair"));
     if (!file.store(*m_context, &error) || !m_context->save(&error)) {
         m_context->rollback();
         reportStorageError(QStringLiteral("Local storage error (26): %1"), error);
@@ -798,6 +807,25 @@ void PDSyncService::uploadedDeletedFile(const PDTmpSyncFile &file, const QString
 
 // ---- Export and upload ----
 
+// The activities that every reader accepts: one that breaks the activity rules (stored before they
+// applied) stays here and is never written.
+QList<Activity *> PDSyncService::writableActivities(const QList<Activity *> &activities)
+{
+    QList<Activity *> writable;
+    writable.reserve(activities.size());
+    for (Activity *activity : activities) {
+        const QString broken =
+            ActivityRules::violation(activity->uid(), activity->timeFrom(), activity->timeTo());
+        if (broken.isNull()) {
+            writable.append(activity);
+            continue;
+        }
+        logMessage(QStringLiteral("Not exported: activity %1: %2").arg(activity->uid(), broken));
+        ++m_skippedElements;
+    }
+    return writable;
+}
+
 void PDSyncService::uploadChanges()
 {
     m_syncBackend->saveSavepoint();
@@ -882,7 +910,7 @@ void PDSyncService::exportNextFile()
             request.arguments.append(m_currentActivityID.rowId);
         }
         PdError error;
-        const QList<Activity *> activities = m_context->fetch<Activity>(request, &error);
+        const QList<Activity *> activities = writableActivities(m_context->fetch<Activity>(request, &error));
         if (error) {
             reportStorageError(QStringLiteral("Local storage error (20): %1"), error);
             return;
@@ -1062,6 +1090,9 @@ void PDSyncService::delegateNotifySuccess()
         QMutexLocker lock(&m_reportMutex);
         m_currentProgressMessage = message;
     }
+    if (m_skippedElements > 0)
+        logMessage(
+            QStringLiteral("Skipped %1 activities that break the activity rules").arg(m_skippedElements));
     logMessage(QStringLiteral("Sync completed!"));
     m_ended = true;
     m_syncStatus = Completed;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class Activity;
 class ActivityHashItem;
 class Context;
 struct PdError;
@@ -133,6 +134,7 @@ private:
     // Export, upload and clean-up.
     void uploadChanges();
     void uploadActivities();
+    QList<Activity *> writableActivities(const QList<Activity *> &activities);
     void exportNextFile();
     void uploadedMonthFile(const PDMonthDateRange &month, const QString &hash,
                            const QString &newRevisionValue);
@@ -168,4 +170,6 @@ private:
     PDMonthYearRange m_exportRange;
     PDMonthDateRange m_currentMonth;
     QList<PDTmpSyncFile> m_filesToCleanup;
+    // Elements of month files and activities of the store left out for breaking the activity rules.
+    int m_skippedElements = 0;
 };

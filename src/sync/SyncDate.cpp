@@ -1,5 +1,7 @@
 #include "sync/SyncDate.h"
 
+#include "core/time/DateHelpers.h"
+
 namespace SyncDate {
 
 namespace {
@@ -84,17 +86,7 @@ QDateTime fromString(const QString &text)
     const int second = digitsAt(rest, 13, 2);
     if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0)
         return {};
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    const QDateTime result(date, time, Qt::LocalTime);
-    if (result.isValid())
-        return result;
-    // A wall-clock time skipped here by a daylight-saving change (written on a computer in another
-    // zone) reads as the moment the clock shows after the change, as a lenient reader would: refusing
-    // it would stop every later merge of that file.
-    return QDateTime::fromMSecsSinceEpoch(result.toMSecsSinceEpoch());
+    return DateHelpers::localDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
 } // namespace SyncDate

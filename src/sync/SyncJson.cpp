@@ -1,7 +1,9 @@
 #include "sync/SyncJson.h"
 
 #include "core/entities/Activity.h"
+#include "core/entities/ActivityRules.h"
 #include "core/entities/DeletedActivity.h"
+#include "core/storage/PrivateFiles.h"
 #include "core/time/DateHelpers.h"
 #include "sync/SyncDate.h"
 
@@ -54,14 +56,18 @@ QString readElement(const QJsonValue &value, SyncActivityRecord &record)
         return QStringLiteral("No end time for activity!");
     if (DateHelpers::compareBySeconds(record.timeFrom, record.timeTo) > 0)
         return QStringLiteral("Start time for activity is greater than end time");
+    const QString broken = ActivityRules::violation(record.uid, record.timeFrom, record.timeTo);
+    if (!broken.isNull())
+        return QStringLiteral("Invalid activity: %1").arg(broken);
     record.createdAt = SyncDate::fromString(createdAt.toString());
     if (!record.createdAt.isValid())
         return QStringLiteral("No 'created at' time for activity!");
     record.modifiedAt = SyncDate::fromString(modifiedAt.toString());
     if (!record.modifiedAt.isValid())
         return QStringLiteral("No 'modified at' time for activity!");
+    // Any text: stores in use may hold an empty one. A missing text is an empty one.
     const QJsonValue text = object.value(keyText);
-    if (!text.isString() || text.toString().isEmpty())
+    if (!text.isString() && !text.isUndefined() && !text.isNull())
         return QStringLiteral("No text for activity!");
     record.text = text.toString();
     const QJsonValue invoiced = object.value(keyInvoiced);
@@ -114,15 +120,18 @@ SyncJson::MonthFile SyncJson::readMonthFile(const QByteArray &json)
     }
     const QJsonArray array = document.array();
     result.activities.reserve(array.size());
+    qsizetype position = 0;
     for (const QJsonValue &value : array) {
+        ++position;
         SyncActivityRecord record;
         const QString error = readElement(value, record);
-        if (!error.isEmpty()) {
-            result.activities.clear();
-            result.error = error;
-            return result;
+        if (error.isEmpty()) {
+            result.activities.append(std::move(record));
+            continue;
         }
-        result.activities.append(std::move(record));
+        const QString uid = value.toObject().value(keyUid).toString();
+        result.skipped.append(uid.isEmpty() ? QStringLiteral("element %1: %2").arg(position).arg(error)
+                                            : QStringLiteral("activity %1: %2").arg(uid, error));
     }
     return result;
 }
@@ -251,7 +260,8 @@ std::optional<QByteArray> SyncJson::readFile(const QString &path, QString *error
 bool SyncJson::writeFile(const QString &path, const QByteArray &content, QString *errorDescription)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
+        file.write(content) != content.size() || !file.commit()) {
         *errorDescription = file.errorString();
         return false;
     }

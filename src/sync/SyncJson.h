@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -38,10 +39,14 @@ public:
         QList<SyncActivityRecord> activities;
         // The message that rejects the whole file; empty when it was accepted.
         QString error;
+        // The elements left out because they break the activity rules or are malformed, each as
+        // "activity UID: reason" (or "element N: reason" without a uid), in file order.
+        QStringList skipped;
         bool ok() const { return error.isEmpty(); }
     };
-    // Parses a month file and checks every element in file order; the first failing check rejects the
-    // file with its message ("Failed to load json file. ..." when it is no JSON array).
+    // Parses a month file and checks every element in file order. An element that fails a check is left
+    // out (see `skipped`) so that one bad element does not cost the valid rest; only a file that is no
+    // JSON array is rejected ("Failed to load json file. ...").
     static MonthFile readMonthFile(const QByteArray &json);
     static MonthFile readMonthFileAt(const QString &path);
 

@@ -355,20 +355,48 @@ private Q_SLOTS:
 
         const Run run = pendulo({"import", "--dry-run", file});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(QLatin1String("Plan @Gamma")), qPrintable(run.out));
+        // The later NEW-ONE element replaces the earlier one.
+        QVERIFY2(run.out.contains(QLatin1String("Plan again @Gamma")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(QLatin1String("Plan @Gamma")), qPrintable(run.out));
         QVERIFY2(run.out.contains(QLatin1String("Call @Acme #support")), qPrintable(run.out));
         QVERIFY(!run.out.contains(QLatin1String("No valid start")));
         QCOMPARE(lastLine(run.out),
-                 QStringLiteral("Would import 3 activities (1 new, 2 overwriting stored ones)"));
-        QVERIFY2(run.err.contains(QLatin1String("skipped 1")), qPrintable(run.err));
+                 QStringLiteral("Would import 2 activities (1 new, 1 overwriting stored ones)"));
+        QCOMPARE(run.err,
+                 QStringLiteral("pendulo import: warning: skipped 1 \"activity\" element: line 2: it "
+                                "has no valid start\n"));
         QCOMPARE(storeChecksum(), checksum);
 
         const Run imported = pendulo({"import", file});
-        QCOMPARE(imported.out, QStringLiteral("Imported 3 activities\n"));
+        QCOMPARE(imported.out, QStringLiteral("Imported 2 activities\nMerged 1 element by uid: the later "
+                                              "element of a uid was kept\n"));
         QCOMPARE(storedActivities(), qint64(samples().size() + 1));
         const Run report = pendulo({"report", "--period", "day", "--date", "2016-03-08"});
         QCOMPARE(lastLine(report.out), QStringLiteral("Total: 01:00:00"));
         QVERIFY2(!report.out.contains(QLatin1String("[Invoiced]")), qPrintable(report.out));
+    }
+
+    // Elements every reader refuses are skipped and named (a few, then a count); the rest is imported.
+    void importSkipsAndNamesBrokenElements()
+    {
+        const QString file = m_files.filePath(QStringLiteral("broken.xml"));
+        QByteArray xml =
+            "<activities>\n"
+            "<activity uid=\"FINE\" from=\"2016-05-01T10:00:00\" to=\"2016-05-01T11:00:00\">Fine</activity>\n"
+            "<activity uid=\"BACK\" from=\"2016-05-01T10:00:00\" to=\"2016-05-01T09:00:00\">x</activity>\n"
+            "<activity uid=\"OLD\" from=\"999-05-01T10:00:00\" to=\"999-05-01T11:00:00\">x</activity>\n";
+        for (int i = 0; i < 5; ++i)
+            xml += "<activity from=\"2016-05-01T10:00:00\">x</activity>\n";
+        writeFile(file, xml + "</activities>\n");
+        const Run run = pendulo({"import", file});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("Imported 1 activities\n"));
+        QCOMPARE(run.err,
+                 QStringLiteral("pendulo import: warning: skipped 7 \"activity\" elements: uid BACK (line "
+                                "3): it lasts less than one second; uid OLD (line 4): it lies outside "
+                                "the years 1000 to 9999; line 5: it has no valid end; line 6: it has "
+                                "no valid end; line 7: it has no valid end; and 2 more\n"));
+        QCOMPARE(storedActivities(), qint64(samples().size() + 1));
     }
 
     void importOfAFileWithoutActivitiesChangesNothing()
@@ -580,12 +608,9 @@ private Q_SLOTS:
                   "<?xml version=\"1.0\"?><!DOCTYPE activities [<!ENTITY a \"aaaaaaaa\">"
                   "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><activities><activity "
                   "from=\"2016-03-08T14:00:00\" to=\"2016-03-08T15:00:00\">&b;</activity></activities>");
-        // Ends before it starts: the whole import is refused.
-        writeFile(invalid,
-                  "<activities><activity uid=\"11111111-1111-1111-1111-111111111111\" "
-                  "from=\"2016-05-01T10:00:00\" to=\"2016-05-01T11:00:00\">Fine</activity>"
-                  "<activity from=\"2016-05-01T10:00:00\" to=\"2016-05-01T09:00:00\">Backwards</activity>"
-                  "</activities>");
+        // Nested far too deep inside one activity.
+        writeFile(invalid, "<activities><activity from=\"2016-05-01T10:00:00\" to=\"2016-05-01T11:00:00\">" +
+                               QByteArray("<b>").repeated(70000) + "</activity></activities>");
 
         QTest::newRow("unknown command") << QStringList{"reprot"} << 2 << "not a command";
         QTest::newRow("unknown option") << QStringList{"report", "--frobnicate"} << 2 << "frobnicate";
@@ -616,8 +641,7 @@ private Q_SLOTS:
         QTest::newRow("not XML") << QStringList{"import", notXml} << 1 << "not an XML file";
         QTest::newRow("wrong root") << QStringList{"import", wrongRoot} << 1 << "\"activities\"";
         QTest::newRow("entities") << QStringList{"import", entities} << 1 << "entities";
-        QTest::newRow("activity that cannot be stored")
-            << QStringList{"import", invalid} << 1 << "cannot be stored";
+        QTest::newRow("nesting too deep") << QStringList{"import", invalid} << 1 << "deeper than 100 levels";
         QTest::newRow("unknown setting")
             << QStringList{"settings", "noSuchKey", "1"} << 2 << "unknown setting";
         QTest::newRow("setting value")

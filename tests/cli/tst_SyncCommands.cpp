@@ -130,8 +130,27 @@ private Q_SLOTS:
         const std::optional<QByteArray> month =
             m_server.fileContent(QStringLiteral("dbid:ada"), QStringLiteral("/sync/2016-03.json"));
         QVERIFY(month && month->contains("Write offer @Acme"));
+        // The service program has ended before the command returns: Qt has nothing to warn about.
+        QVERIFY2(!run.err.contains(QStringLiteral("QProcess")), qPrintable(run.err));
         run = pendulo({QStringLiteral("dropbox"), QStringLiteral("status")});
         QVERIFY2(!run.out.contains(QStringLiteral("not synced yet")), qPrintable(run.out));
+
+        // A damaged month: every run names the same first cause, with the file and the reason.
+        m_server.putFile(QStringLiteral("dbid:ada"), QStringLiteral("/sync/2016-04.json"), "[{\"uid\":");
+        QString firstError;
+        for (int i = 0; i < 4; ++i) {
+            run = pendulo({QStringLiteral("sync")});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(
+                run.err.contains(QStringLiteral("Failed to merge data from file: 2016-04. Failed to load "
+                                                "json file.")),
+                qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("QProcess")), qPrintable(run.err));
+            if (i == 0)
+                firstError = run.err;
+            QCOMPARE(run.err, firstError);
+        }
+        m_server.deletePath(QStringLiteral("dbid:ada"), QStringLiteral("/sync/2016-04.json"));
 
         run = pendulo({QStringLiteral("dropbox"), QStringLiteral("disconnect")});
         QCOMPARE(run.exitCode, 0);

@@ -267,6 +267,35 @@ private Q_SLOTS:
         QCOMPARE(fixture.rowCount(QStringLiteral("activity")), 0);
     }
 
+    void validationKeepsTheYearsOfMonthFiles_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("year 999") << local(999, 6, 1, 9, 0) << local(999, 6, 1, 10, 0) << false;
+        QTest::newRow("first moment of 1000")
+            << local(1000, 1, 1, 0, 0) << local(1000, 1, 1, 0, 0, 1) << true;
+        QTest::newRow("last second of 9999")
+            << local(9999, 12, 31, 23, 59, 58) << local(9999, 12, 31, 23, 59, 59) << true;
+        QTest::newRow("ends in 10000") << local(9999, 12, 31, 23, 0) << local(10000, 1, 1, 1, 0) << false;
+    }
+    void validationKeepsTheYearsOfMonthFiles()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(bool, accepted);
+        StoreFixture fixture;
+        Activity *activity = StoreFixture::makeActivity(fixture.context(), QStringLiteral("x"), from, to);
+        activity->setUid(QStringLiteral("Y1"));
+        PdError error;
+        QCOMPARE(fixture.context().save(&error), accepted);
+        if (!accepted) {
+            QCOMPARE(error.code, StoreErrors::outOfRangeCode);
+            QCOMPARE(error.failureReason, QStringLiteral("Activity Y1 lies outside the years 1000 to 9999"));
+            QCOMPARE(error.subject.value<Activity *>(), activity);
+        }
+    }
+
     void validationCombinesWithAStandardError()
     {
         StoreFixture fixture;

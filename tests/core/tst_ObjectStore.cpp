@@ -4,6 +4,7 @@
 #include "core/entities/PDSyncFile.h"
 #include "core/entities/Project.h"
 #include "core/entities/Task.h"
+#include "core/storage/PrivateFiles.h"
 #include "core/store/StoreErrors.h"
 
 #include <SQLiteCpp/Database.h>
@@ -14,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <latch>
@@ -31,6 +35,13 @@ QByteArray fileDigest(const QString &path)
 }
 
 // Runs a function on a new thread and waits for it.
+// The permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777) : -1;
+}
+
 template <class F> void runOnThread(F function)
 {
     std::unique_ptr<QThread> thread(QThread::create(std::move(function)));
@@ -163,6 +174,64 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    }
+
+    // "damaged" is only for damaged files; a full disk or a folder that cannot be written says so.
+    void openFailuresSayWhatFailed_data()
+    {
+        QTest::addColumn<int>("sqliteCode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("full disk") << SQLITE_FULL << int(StoreErrors::CannotOpen)
+                                   << QStringLiteral(
+                                          "could not be opened: no space left on the device of %1.");
+        QTest::newRow("corrupt") << SQLITE_CORRUPT << int(StoreErrors::Damaged)
+                                 << QStringLiteral("is damaged: database disk image is malformed");
+        QTest::newRow("not a database") << SQLITE_NOTADB << int(StoreErrors::Damaged)
+                                        << QStringLiteral("is damaged: database disk image is malformed");
+        QTest::newRow("cannot open, folder writable")
+            << SQLITE_CANTOPEN << int(StoreErrors::CannotOpen)
+            << QStringLiteral("could not be opened: database disk image is malformed");
+        QTest::newRow("input/output error")
+            << SQLITE_IOERR << int(StoreErrors::CannotOpen)
+            << QStringLiteral("could not be opened: database disk image is malformed");
+    }
+    void openFailuresSayWhatFailed()
+    {
+        QFETCH(int, sqliteCode);
+        QFETCH(int, code);
+        QFETCH(QString, ending);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        const PdError error =
+            StoreErrors::openFailure(path, sqliteCode, QStringLiteral("database disk image is malformed"));
+        QCOMPARE(error.code, code);
+        QCOMPARE(error.description, QStringLiteral("The store file “%1” %2")
+                                        .arg(QDir::toNativeSeparators(path), ending.arg(folder.path())));
+    }
+
+    // Whatever the umask, the store and its companions are the user's alone, and so is a folder made.
+    void filesAndFoldersAreUserOnly()
+    {
+        const mode_t previous = umask(0);
+        QTemporaryDir folder;
+        const QString made = folder.filePath(QStringLiteral("deep/er"));
+        const bool folderMade = PrivateFiles::makeFolder(made);
+        const QString path = made + QStringLiteral("/storedata");
+        {
+            FakeClock clock;
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+            QVERIFY(store);
+            StoreFixture::saveActivity(store->mainContext(), QStringLiteral("x"),
+                                       QDateTime::currentDateTime(),
+                                       QDateTime::currentDateTime().addSecs(60));
+            QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+            for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
+                QCOMPARE(modeOf(file), 0600);
+        }
+        umask(previous);
+        QVERIFY(folderMade);
+        QCOMPARE(modeOf(made), 0700);
     }
 
     void folderMustExist()

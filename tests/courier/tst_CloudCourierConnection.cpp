@@ -419,8 +419,10 @@ void TestCloudCourierConnection::uploadConflicts()
                              withStaleRevision ? std::optional(stale) : std::nullopt, done);
     });
     QVERIFY(!reply.metadata);
-    QVERIFY2(reply.error && reply.error->startsWith("(409): ") &&
-                 reply.error->contains("\nError summary: path/conflict/file/.\nError details: {"),
+    // The service's words, never its raw JSON.
+    QVERIFY2(reply.error &&
+                 *reply.error == QStringLiteral("(409): 2016-03.json was changed on another computer since "
+                                                "the last sync (Dropbox: path/conflict/file/.)"),
              qPrintable(reply.error.value_or("(none)")));
     QCOMPARE(m_server->fileContent(AccountA, QStringLiteral("/sync/2016-03.json")), QByteArray("theirs"));
 }

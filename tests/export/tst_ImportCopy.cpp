@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <SQLiteCpp/Database.h>
+
 namespace {
 
 const QDateTime nine = localTime(2016, 3, 5, 9, 0);
@@ -51,7 +53,9 @@ private Q_SLOTS:
         QCOMPARE(a->timeTo(), ten.addDays(1));
         QCOMPARE(a->yearMonth(), 201603);
         QCOMPARE(a->createdAt(), created);
-        QCOMPARE(a->modifiedAt(), modified);
+        // An overwrite is an edit: the sync carries it by this time.
+        QVERIFY(modified < main.clock().now());
+        QCOMPARE(a->modifiedAt(), main.clock().now());
         // The project follows the text, resolved in the main store.
         QVERIFY(a->project());
         QCOMPARE(a->project()->name(), QStringLiteral("Acme"));
@@ -61,6 +65,87 @@ private Q_SLOTS:
         QVERIFY(b);
         QCOMPARE(b->text(), QStringLiteral("Fresh"));
         QCOMPARE(b->createdAt(), main.clock().now());
+    }
+
+    void modificationTimeFollowsWhatTheOverwriteChanges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("invoiced");
+        QTest::addColumn<int>("shiftFromSecs");
+        QTest::addColumn<int>("shiftToSecs");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("same values") << QStringLiteral("Same") << false << 0 << 0 << false;
+        QTest::newRow("text") << QStringLiteral("Other") << false << 0 << 0 << true;
+        QTest::newRow("invoiced") << QStringLiteral("Same") << true << 0 << 0 << true;
+        QTest::newRow("start") << QStringLiteral("Same") << false << -60 << 0 << true;
+        QTest::newRow("end") << QStringLiteral("Same") << false << 0 << 1 << true;
+    }
+    void modificationTimeFollowsWhatTheOverwriteChanges()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, invoiced);
+        QFETCH(int, shiftFromSecs);
+        QFETCH(int, shiftToSecs);
+        QFETCH(bool, modified);
+        ExportFixture main;
+        const QDateTime before =
+            main.addActivity(QStringLiteral("Same"), nine, ten, false, QStringLiteral("A"))->modifiedAt();
+        main.clock().advanceSecs(600);
+        ExportFixture import;
+        const QList<Activity *> source{import.addActivity(
+            text, nine.addSecs(shiftFromSecs), ten.addSecs(shiftToSecs), invoiced, QStringLiteral("A"))};
+        QVERIFY(ActivityImporter::importActivities(source, main.store()).ok());
+        QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->modifiedAt(),
+                 modified ? main.clock().now() : before);
+    }
+
+    // A whole import store, a few activities at a time, in one transaction of the main store.
+    void storeIsCopiedInBatchesAllOrNothing_data()
+    {
+        QTest::addColumn<int>("batchSize");
+        QTest::addColumn<bool>("breakLast");
+        QTest::newRow("one batch") << 100 << false;
+        QTest::newRow("batches of two") << 2 << false;
+        QTest::newRow("batches of one") << 1 << false;
+        QTest::newRow("the last batch fails") << 2 << true;
+    }
+    void storeIsCopiedInBatchesAllOrNothing()
+    {
+        QFETCH(int, batchSize);
+        QFETCH(bool, breakLast);
+        ExportFixture main;
+        main.addActivity(QStringLiteral("Old"), nine, ten, false, QStringLiteral("A"));
+        ExportFixture import;
+        for (const char *uid : {"A", "B", "C", "D", "E"})
+            import.addActivity(QStringLiteral("New %1 @Acme").arg(QLatin1String(uid)), nine, ten, false,
+                               QString::fromLatin1(uid));
+        if (breakLast) // as a damaged import store would hold it
+            import.context().database().exec("UPDATE activity SET time_to = time_from WHERE uid = 'E'");
+        const QByteArray before = main.context()
+                                      .database()
+                                      .execAndGet("SELECT group_concat(uid || text) FROM activity")
+                                      .getString()
+                                      .c_str();
+
+        const ActivityImporter::Result result =
+            ActivityImporter::importStore(import.store(), main.store(), batchSize);
+        Context &context = main.context();
+        if (breakLast) {
+            QVERIFY(!result.ok());
+            QCOMPARE(QByteArray(context.database()
+                                    .execAndGet("SELECT group_concat(uid || text) FROM activity")
+                                    .getString()
+                                    .c_str()),
+                     before);
+            QCOMPARE(context.count(EntityType::Project), qint64(0));
+            return;
+        }
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(result.count, 5);
+        QCOMPARE(context.count(EntityType::Activity), qint64(5));
+        QCOMPARE(context.count(EntityType::Project), qint64(1));
+        QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));
+        QCOMPARE(context.activityWithUid(QStringLiteral("E"))->project()->name(), QStringLiteral("Acme"));
     }
 
     void importingTwiceAddsNothing()
@@ -83,7 +168,7 @@ private Q_SLOTS:
             import.addActivity(QStringLiteral("First"), nine, ten, false, QStringLiteral("A")),
             import.addActivity(QStringLiteral("Second"), nine, ten, true, QStringLiteral("A"))};
         const ActivityImporter::Result result = ActivityImporter::importActivities(source, main.store());
-        QCOMPARE(result.count, 2);
+        QCOMPARE(result.count, 1); // what is stored
         QCOMPARE(main.context().count(EntityType::Activity), qint64(1));
         QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("Second"));
     }

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -171,6 +173,31 @@ private Q_SLOTS:
         const ActivityXMLReader::Result read = ActivityXMLReader::readFile(path);
         QVERIFY2(read.ok(), qPrintable(read.message));
         QCOMPARE(read.records.value(0).text, readBack);
+    }
+
+    // A new export is the user's alone, whatever the umask; a file the user already has keeps its
+    // permissions when an export replaces it.
+    void newFilesAreUserOnly()
+    {
+        ExportFixture fixture;
+        const QString fresh = fixture.filePath(QStringLiteral("export.xml"));
+        const QString shared = fixture.filePath(QStringLiteral("shared.xml"));
+        QFile existing(shared);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.close();
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0644) == 0);
+        const mode_t previous = umask(0);
+        const bool written = ActivityExporter::exportXML({}, fresh, {}).isNull() &&
+                             ActivityExporter::exportXML({}, shared, {}).isNull();
+        umask(previous);
+        QVERIFY(written);
+        const auto mode = [](const QString &path) {
+            struct stat status = {};
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777)
+                                                                             : -1;
+        };
+        QCOMPARE(mode(fresh), 0600);
+        QCOMPARE(mode(shared), 0644);
     }
 };
 

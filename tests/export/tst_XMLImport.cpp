@@ -8,6 +8,7 @@
 #include "export/ExportFormatSettings.h"
 #include "export/ImportStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,6 +137,28 @@ private Q_SLOTS:
         QTest::newRow("a document type without entities is fine")
             << QByteArray("<!DOCTYPE activities><activities>" + element(span) + "</activities>") << Status::Ok
             << QStringList{"|0|" + nineToTen + "|x"} << 0;
+        QTest::newRow("elements that break the activity rules are skipped")
+            << QByteArray("<activities>" +
+                          element(R"(uid="zero" from="2016-03-05T09:00:00" to="2016-03-05T09:00:00")") +
+                          element(R"(uid="back" from="2016-03-05T10:00:00" to="2016-03-05T09:00:00")") +
+                          element(R"(uid="old" from="999-06-01T09:00:00" to="999-06-01T10:00:00")") +
+                          element(R"(uid="far" from="9999-12-31T23:00:00" to="10000-01-01T01:00:00")") +
+                          element(R"(uid="first" from="1000-01-01T00:00:00" to="1000-01-01T00:00:01")") +
+                          "</activities>")
+            << Status::Ok << QStringList{"first|0|1000-01-01 00:00:00|1000-01-01 00:00:01|x"} << 4;
+        QTest::newRow("an empty text is an activity")
+            << QByteArray("<activities>" + element("uid=\"E\" " + span, "") + "</activities>") << Status::Ok
+            << QStringList{"E|0|" + nineToTen + "|"} << 0;
+        QTest::newRow("a repeated uid keeps the later element in the earlier place")
+            << QByteArray("<activities>" + element("uid=\"A\" " + span, "first") +
+                          element("uid=\"B\" " + span) +
+                          element("uid=\"A\" invoiced=\"1\" " + span, "second") + "</activities>")
+            << Status::Ok << QStringList{"A|1|" + nineToTen + "|second", "B|0|" + nineToTen + "|x"} << 0;
+        QTest::newRow("a start in the hour skipped in spring is the moment after the change")
+            << QByteArray("<activities>" +
+                          element(R"(uid="G" from="2016-03-27T02:30:00" to="2016-03-27T04:00:00")") +
+                          "</activities>")
+            << Status::Ok << QStringList{"G|0|2016-03-27 03:30:00|2016-03-27 04:00:00|x"} << 0;
         QTest::newRow("all elements skipped")
             << QByteArray("<activities>" + element("from=\"x\" to=\"y\"") + "</activities>") << Status::Ok
             << QStringList() << 1;
@@ -168,6 +191,55 @@ private Q_SLOTS:
             described << describe(record);
         QCOMPARE(described, records);
         QCOMPARE(result.skipped, skipped);
+    }
+
+    void skippedAndMergedElementsAreNamed()
+    {
+        QByteArray xml = "<activities>\n";
+        for (int i = 0; i < 8; ++i)
+            xml += element("uid=\"Z" + QByteArray::number(i) + "\" from=\"2016-03-05T09:00:00\"") + "\n";
+        xml += element("to=\"2016-03-05T09:00:00\"") + "\n";
+        xml += element("uid=\"A\" " + span) + element("uid=\"A\" " + span) + element("uid=\"A\" " + span);
+        xml += "</activities>";
+        const ActivityXMLReader::Result result = ActivityXMLReader::readData(xml);
+        QVERIFY(result.ok());
+        QCOMPARE(result.skipped, 9);
+        QCOMPARE(result.merged, 2);
+        QCOMPARE(result.records.size(), 1);
+        QCOMPARE(result.skippedElements.size(), ActivityXMLReader::describedSkips);
+        QCOMPARE(result.skippedElements.first(), QStringLiteral("uid Z0 (line 2): it has no valid end"));
+        QCOMPARE(result.skippedElements.at(4), QStringLiteral("uid Z4 (line 6): it has no valid end"));
+        const ActivityXMLReader::Result noUid = ActivityXMLReader::readData(
+            "<activities>\n\n" + element("to=\"2016-03-05T09:00:00\"") + "</activities>");
+        QCOMPARE(noUid.skippedElements, QStringList{QStringLiteral("line 3: it has no valid start")});
+    }
+
+    void deepNestingIsRefusedWithoutRecursion_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<Status>("status");
+        QTest::newRow("within the bound") << ActivityXMLReader::maxNesting - 1 << Status::Ok;
+        QTest::newRow("just beyond") << ActivityXMLReader::maxNesting << Status::TooDeep;
+        QTest::newRow("seventy thousand levels") << 70000 << Status::TooDeep;
+    }
+    void deepNestingIsRefusedWithoutRecursion()
+    {
+        QFETCH(int, depth);
+        QFETCH(Status, status);
+        const QByteArray xml = "<activities>\n<activity uid=\"D\" " + span + ">" +
+                               QByteArray("<b>").repeated(depth) + "t" + QByteArray("</b>").repeated(depth) +
+                               "</activity></activities>";
+        const ActivityXMLReader::Result result = ActivityXMLReader::readData(xml);
+        QCOMPARE(result.status, status);
+        if (status == Status::TooDeep) {
+            QCOMPARE(
+                result.message,
+                QStringLiteral("The \"activity\" element at line 2 nests elements deeper than %1 levels.")
+                    .arg(ActivityXMLReader::maxNesting));
+        } else {
+            QCOMPARE(result.records.size(), 1);
+            QCOMPARE(result.records.first().text, QStringLiteral("t"));
+        }
     }
 
     void entityDeclarationsAreRefused_data()
@@ -217,17 +289,17 @@ private Q_SLOTS:
             element(R"(from="2016-03-05T10:00:00" to="2016-03-05T09:00:00")") + "</activities>";
         const ActivityXMLReader::Result result = ActivityXMLReader::readData(xml);
         QVERIFY(result.ok());
-        QCOMPARE(result.records.size(), 3);
+        QCOMPARE(result.records.size(), 2);
+        QCOMPARE(result.skipped, 1);
         QCOMPARE(result.records.at(0).timeTo.toSecsSinceEpoch() -
                      result.records.at(0).timeFrom.toSecsSinceEpoch(),
                  20 * 60);
         QCOMPARE(result.records.at(0).timeTo, endWinter);
-        // An end that already lies after the start keeps its first reading; other reversed spans stay as
-        // they are.
+        // An end that already lies after the start keeps its first reading; other reversed spans are
+        // skipped.
         QCOMPARE(result.records.at(1).timeTo.toSecsSinceEpoch() -
                      result.records.at(1).timeFrom.toSecsSinceEpoch(),
                  20 * 60);
-        QVERIFY(result.records.at(2).timeTo < result.records.at(2).timeFrom);
     }
 
     void unreadableFile()
@@ -255,18 +327,21 @@ private Q_SLOTS:
             QVERIFY(!result.saveError.isError());
             storeFile = importStore.filePath();
             QCOMPARE(QFileInfo(storeFile).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-            QVERIFY2(QRegularExpression(QStringLiteral("^pendulo\\.[A-Za-z0-9]{6}$"))
-                         .match(QFileInfo(storeFile).fileName())
-                         .hasMatch(),
-                     qPrintable(storeFile));
+            QVERIFY2(
+                QRegularExpression(
+                    QStringLiteral("^pendulo\\.%1\\.[A-Za-z0-9]{6}$").arg(QCoreApplication::applicationPid()))
+                    .match(QFileInfo(storeFile).fileName())
+                    .hasMatch(),
+                qPrintable(storeFile));
 
-            // No duplicate check: both "A" elements become activities; a missing uid gets a fresh one.
+            // The later "A" element replaces the earlier one; a missing uid gets a fresh one.
             Context &context = *importStore.importManagedObjectContext();
-            QCOMPARE(context.count(EntityType::Activity), qint64(3));
-            QCOMPARE(result.activities.size(), 3);
+            QCOMPARE(context.count(EntityType::Activity), qint64(2));
+            QCOMPARE(result.activities.size(), 2);
+            QCOMPARE(result.merged, 1);
             QCOMPARE(result.activities.at(0)->uid(), QStringLiteral("A"));
-            QCOMPARE(result.activities.at(1)->uid(), QStringLiteral("A"));
-            QVERIFY(!result.activities.at(2)->uid().isEmpty());
+            QCOMPARE(result.activities.at(0)->text(), QStringLiteral("Again @Acme"));
+            QVERIFY(!result.activities.at(1)->uid().isEmpty());
             // Tags resolve into the import store's own records; the main store stays untouched.
             QVERIFY(context.projectNamed(QStringLiteral("Acme")));
             QCOMPARE(result.activities.at(0)->project(), context.projectNamed(QStringLiteral("Acme")));
@@ -278,23 +353,46 @@ private Q_SLOTS:
         QFile::remove(storeFile);
     }
 
-    void failedSaveKeepsTheActivitiesInTheContext()
+    // A process killed during an import leaves its store behind: the next one removes it, never the
+    // store of a process still running.
+    void staleImportStoresAreRemoved()
     {
         ExportFixture fixture;
-        const QString path = fixture.filePath(QStringLiteral("in.xml"));
-        QVERIFY(
-            writeFile(path, "<activities>" + element("uid=\"A\" " + span) +
-                                element(R"(uid="Z" from="2016-03-05T09:00:00" to="2016-03-05T09:00:00")") +
-                                "</activities>"));
+        const QString folder = fixture.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(folder));
+        // 2147483000 lies above every pid_max: no process has it.
+        const QStringList names{QStringLiteral("pendulo.%1.AbC123").arg(QCoreApplication::applicationPid()),
+                                QStringLiteral("pendulo.2147483000.xYz789"),
+                                QStringLiteral("pendulo.2147483000.xYz789-wal"),
+                                QStringLiteral("pendulo.Q1w2E3"), QStringLiteral("pendulo.notes.txt")};
+        for (const QString &name : names)
+            QVERIFY(writeFile(folder + QLatin1Char('/') + name, "x"));
+        QCOMPARE(ImportStore::removeStaleFiles(folder), 1);
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        left.sort();
+        QStringList expected{names.at(0), names.at(3), names.at(4)};
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    void failedSaveKeepsTheActivitiesInTheContext()
+    {
+        // The reader never passes such a record on; records made elsewhere may break the rules.
+        ExportFixture fixture;
         ImportStore importStore(fixture.clock());
         importStore.setRemoveFilesOnDestruction(true);
-        const ActivityXMLReader::Result result =
-            ActivityXMLReader::importActivitiesFromFile(path, importStore);
-        QVERIFY(result.ok());
-        QVERIFY(result.saveError.isError());
-        QCOMPARE(result.activities.size(), 2);
-        QVERIFY(result.activities.at(1)->isInserted());
-        QCOMPARE(result.activities.at(1)->uid(), QStringLiteral("Z"));
+        QVERIFY(importStore.ensurePersistentStore());
+        const QDateTime nine(QDate(2016, 3, 5), QTime(9, 0));
+        ActivityXMLReader::Record good{QStringLiteral("A"), false, nine, nine.addSecs(3600),
+                                       QStringLiteral("x")};
+        ActivityXMLReader::Record zero{QStringLiteral("Z"), false, nine, nine, QStringLiteral("x")};
+        PdError saveError;
+        const QList<Activity *> activities = ActivityXMLReader::insertRecords(
+            {good, zero}, *importStore.importManagedObjectContext(), &saveError);
+        QVERIFY(saveError.isError());
+        QCOMPARE(activities.size(), 2);
+        QVERIFY(activities.at(1)->isInserted());
+        QCOMPARE(activities.at(1)->uid(), QStringLiteral("Z"));
     }
 
     void unopenableStoreIsReported()

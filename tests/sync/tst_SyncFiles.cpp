@@ -16,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString uidA = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A");
 const QString uidB = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000B");
+const QString uidC = QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000C");
 
 QDateTime at(int day, int hour, int minute, int second, int msec = 0)
 {
@@ -291,7 +294,8 @@ private Q_SLOTS:
                                      << "No 'created at' time for activity!";
         QTest::newRow("bad modified")
             << "modified_at" << QJsonValue("x") << "No 'modified at' time for activity!";
-        QTest::newRow("text empty") << "text" << QJsonValue("") << "No text for activity!";
+        QTest::newRow("text empty") << "text" << QJsonValue("") << "";
+        QTest::newRow("text missing") << "text" << missing << "";
         QTest::newRow("text number") << "text" << QJsonValue(1) << "No text for activity!";
         QTest::newRow("invoiced missing")
             << "is_invoiced" << missing << "Invalid invoiced value for activity!";
@@ -303,8 +307,13 @@ private Q_SLOTS:
                                      << "Invalid invoiced value for activity (0/1)!";
         QTest::newRow("invoiced true") << "is_invoiced" << QJsonValue(true) << "";
         QTest::newRow("invoiced 1") << "is_invoiced" << QJsonValue(1) << "";
-        QTest::newRow("start equals end") << "time_from" << QJsonValue("2016-03-05T15:00:00") << "";
-        QTest::newRow("start in the same second") << "time_to" << QJsonValue("2016-03-05T14:07:09") << "";
+        QTest::newRow("start equals end") << "time_from" << QJsonValue("2016-03-05T15:00:00")
+                                          << "Invalid activity: it lasts less than one second";
+        QTest::newRow("start in the same second") << "time_to" << QJsonValue("2016-03-05T14:07:09")
+                                                  << "Invalid activity: it lasts less than one second";
+        QTest::newRow("one second") << "time_to" << QJsonValue("2016-03-05T14:07:10") << "";
+        QTest::newRow("year 999") << "time_from" << QJsonValue("999-03-05T14:07:09")
+                                  << "Invalid activity: it lies outside the years 1000 to 9999";
         QTest::newRow("extra member") << "colour" << QJsonValue("red") << "";
     }
     void monthFileChecks()
@@ -317,10 +326,14 @@ private Q_SLOTS:
             broken.remove(key);
         else
             broken.insert(key, value);
-        // the faulty element comes second: the whole file is refused, the good first element with it
-        const SyncJson::MonthFile file = SyncJson::readMonthFile(json({element(), broken}));
-        QCOMPARE(file.error, message);
-        QCOMPARE(file.activities.size(), message.isEmpty() ? 2 : 0);
+        // the faulty element comes second: it alone is left out and named, the good ones around it stay
+        const SyncJson::MonthFile file = SyncJson::readMonthFile(json({element(), broken, element(uidC)}));
+        QVERIFY(file.ok());
+        const QString named = broken.value("uid").toString().isEmpty()
+                                  ? QStringLiteral("element 2: ")
+                                  : QStringLiteral("activity %1: ").arg(uidB);
+        QCOMPARE(file.skipped, message.isEmpty() ? QStringList() : QStringList{named + message});
+        QCOMPARE(file.activities.size(), message.isEmpty() ? 3 : 2);
     }
 
     void monthFileReadsValues()
@@ -349,8 +362,15 @@ private Q_SLOTS:
             << QByteArray("[{\"uid\":\"\xff\xfe\"}]") << "Failed to load json file. ";
         QTest::newRow("deep nesting")
             << (QByteArray(5000, '[') + QByteArray(5000, ']')) << "Failed to load json file. ";
-        QTest::newRow("element not an object") << QByteArray("[1]") << "Invalid json file content!";
     }
+    void elementThatIsNoObjectIsSkipped()
+    {
+        const SyncJson::MonthFile file = SyncJson::readMonthFile(json({element()}).replace("[", "[1,"));
+        QVERIFY(file.ok());
+        QCOMPARE(file.skipped, QStringList{QStringLiteral("element 1: Invalid json file content!")});
+        QCOMPARE(file.activities.size(), 1);
+    }
+
     void monthFileRefusesBadDocuments()
     {
         QFETCH(QByteArray, content);
@@ -421,6 +441,21 @@ private Q_SLOTS:
             QCOMPARE(index.entries.first().uid(), QStringLiteral("U1"));
             QCOMPARE(index.entries.first().modifiedAt(), at(5, 10, 0, 5));
         }
+    }
+
+    // The sync cache is the user's alone, whatever the umask.
+    void writtenFilesAreUserOnly()
+    {
+        QTemporaryDir folder;
+        const mode_t previous = umask(0);
+        const QString cache = folder.filePath(QStringLiteral("2016-03.json"));
+        QString description;
+        const bool written = SyncJson::writeFile(cache, "[]", &description);
+        umask(previous);
+        QVERIFY2(written, qPrintable(description));
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(cache).constData(), &status), 0);
+        QCOMPARE(int(status.st_mode & 0777), 0600);
     }
 
     void writersAreCompactAndReadBack()

@@ -177,6 +177,91 @@ private Q_SLOTS:
         QCOMPARE(computer(0).snapshot(), computer(1).snapshot());
     }
 
+    // An element every reader refuses (a crafted or damaged file) costs no computer the rest of its
+    // month: it is skipped and named, the first computer uploads the repaired month, and the next round
+    // moves nothing.
+    void badElementIsSkippedAndTheRepairedMonthSettles_data()
+    {
+        QTest::addColumn<int>("computers");
+        QTest::addColumn<QByteArray>("badElement");
+        QTest::addColumn<QString>("reason");
+        const QByteArray times = R"("created_at":"2016-05-01T09:00:00","modified_at":"2016-05-01T09:00:00")";
+        const QByteArray zero =
+            R"({"uid":"BAD","text":"t","time_from":"2016-05-02T09:00:00","time_to":"2016-05-02T09:00:00",)" +
+            times + R"(,"is_invoiced":false})";
+        const QByteArray invoiced =
+            R"({"uid":"BAD","text":"t","time_from":"2016-05-02T09:00:00","time_to":"2016-05-02T10:00:00",)" +
+            times + R"(,"is_invoiced":7})";
+        const QByteArray noStart = R"({"uid":"BAD","text":"t","time_to":"2016-05-02T10:00:00",)" + times +
+                                   R"(,"is_invoiced":false})";
+        for (int count : {2, 3}) {
+            const QByteArray suffix = " with " + QByteArray::number(count) + " computers";
+            QTest::newRow("zero length" + suffix)
+                << count << zero
+                << QStringLiteral("activity BAD: Invalid activity: it lasts less than one second");
+            QTest::newRow("invoiced 7" + suffix)
+                << count << invoiced
+                << QStringLiteral("activity BAD: Invalid invoiced value for activity (0/1)!");
+            QTest::newRow("no start" + suffix)
+                << count << noStart << QStringLiteral("activity BAD: Invalid data for activity(1)!");
+        }
+        QTest::newRow("no uid with 2 computers")
+            << 2 << QByteArray(R"({"text":"t","time_from":"2016-05-02T09:00:00"})")
+            << QStringLiteral("element 2: Invalid data for activity(2)!");
+    }
+    void badElementIsSkippedAndTheRepairedMonthSettles()
+    {
+        QFETCH(int, computers);
+        QFETCH(QByteArray, badElement);
+        QFETCH(QString, reason);
+        makeComputers(computers);
+        const QString good = computer(0).addActivity(QStringLiteral("Good"), day(5, 3), day(5, 3, 11))->uid();
+        syncAll({0});
+        const QByteArray uploaded = *m_remote->content(QStringLiteral("2016-05.json"));
+        QByteArray crafted = uploaded;
+        crafted.insert(crafted.size() - 1, "," + badElement);
+        m_remote->putFile(QStringLiteral("2016-05.json"), crafted);
+        m_remote->resetCounts();
+
+        QList<int> everyOne;
+        for (int i = 0; i < computers; ++i)
+            everyOne.append(i);
+        for (int i : everyOne) {
+            const SyncComputer::Result result = computer(i).sync();
+            QVERIFY2(result.completed(), qPrintable(result.log.join(QLatin1Char('\n'))));
+            QVERIFY(computer(i).activity(good));
+            if (i == 0) {
+                QVERIFY2(result.log.contains(QStringLiteral("Skipped in 2016-05: ") + reason),
+                         qPrintable(result.log.join(QLatin1Char('\n'))));
+                QVERIFY(result.log.contains(
+                    QStringLiteral("Skipped 1 activities that break the activity rules")));
+            }
+        }
+        QCOMPARE(m_remote->operationCount(Operation::Upload), 1);
+        const SyncJson::MonthFile repaired = SyncJson::readMonthFile(*m_remote->content("2016-05.json"));
+        QVERIFY(repaired.skipped.isEmpty());
+        QCOMPARE(repaired.activities.size(), 1);
+
+        m_remote->resetCounts();
+        syncAll(everyOne);
+        QCOMPARE(m_remote->operationCount(Operation::Upload), 0);
+        QCOMPARE(m_remote->operationCount(Operation::Delete), 0);
+        for (int i : everyOne)
+            QCOMPARE(computer(i).snapshot(), computer(0).snapshot());
+    }
+
+    // Stores in use may hold an activity with an empty text: it travels like any other.
+    void emptyTextTravels()
+    {
+        makeComputers(2);
+        const QString uid = computer(0).addActivity(QString(), day(3, 1), day(3, 1, 11))->uid();
+        computer(0).addActivity(QStringLiteral("Other"), day(3, 2), day(3, 2, 11));
+        syncAll({0, 1});
+        QVERIFY(computer(1).activity(uid));
+        QCOMPARE(computer(1).activity(uid)->text(), QString());
+        QCOMPARE(computer(1).snapshot(), computer(0).snapshot());
+    }
+
     // Three computers, random work and sync runs in random order with injected failures; afterwards
     // every store holds the same activities, and nothing that was not deleted is lost.
     void randomWorkConverges()

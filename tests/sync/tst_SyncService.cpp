@@ -373,28 +373,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QJsonArray tenth;
-        for (int i = 0; i < 10; ++i) {
-            const SyncActivityRecord r = record(
-                QStringLiteral("U%1").arg(i), QStringLiteral("Item %1").arg(i), day(3, 1 + i), day(3, 14, 8));
-            tenth.append(QJsonDocument::fromJson(SyncJson::monthFileJson(QList<SyncActivityRecord>{r}))
-                             .array()
-                             .first());
-        }
-        QJsonObject broken = tenth.last().toObject();
-        broken.remove("time_to");
-        tenth.replace(9, broken);
-        QTest::newRow("tenth lacks time_to")
-            << QJsonDocument(tenth).toJson(QJsonDocument::Compact) << "Invalid data for activity(2)!";
         QTest::newRow("invalid UTF-8")
-            << QByteArray("[{\"uid\":\"\xc3\x28\"}]") << "Failed to load json file. ";
-        QTest::newRow("deep nesting")
-            << (QByteArray(100000, '[') + QByteArray(100000, ']')) << "Failed to load json file. ";
-        QTest::newRow("not an array") << QByteArray("{\"uid\":1}") << "Failed to load json file. ";
-        QTest::newRow("zero length") << SyncJson::monthFileJson(QList<SyncActivityRecord>{
-                                            {QStringLiteral("Z"), QStringLiteral("Zero"), day(3, 2),
-                                             day(3, 2), day(3, 2), day(3, 2), false}})
-                                     << "Local storage error (25): ";
+            << QByteArray("[{\"uid\":\"\xc3\x28\"}]") << "Failed to load json file. invalid UTF8 string";
+        QTest::newRow("deep nesting") << (QByteArray(100000, '[') + QByteArray(100000, ']'))
+                                      << "Failed to load json file. too deeply nested document";
+        QTest::newRow("not an array")
+            << QByteArray("{\"uid\":1}") << "Failed to load json file. The file holds no list of activities.";
     }
     void badMonthFilesEndTheRunAndSaveNothing()
     {
@@ -408,17 +392,57 @@ private Q_SLOTS:
         const SyncComputer::Result result = computer().sync();
         QCOMPARE(result.status, PDSyncService::Failed);
         QCOMPARE(result.errorSignals, 1);
-        QCOMPARE(result.message, QStringLiteral("Failed to merge data from file: 2016-03"));
-        const auto specific = std::find_if(result.log.begin(), result.log.end(),
-                                           [&](const QString &line) { return line.startsWith(message); });
-        QVERIFY2(specific != result.log.end(), qPrintable(result.log.join('\n')));
-        QVERIFY(indexOfLine(result.log, "Error occurred") < indexOfLine(result.log, *specific));
+        // The first cause, with the file and the reason.
+        QCOMPARE(result.message, QStringLiteral("Failed to merge data from file: 2016-03. ") + message);
+        QVERIFY(indexOfLine(result.log, "Error occurred") < indexOfLine(result.log, result.message));
         QCOMPARE(computer().context().count(EntityType::Activity), 1);
         QVERIFY(computer().activity(uidA));
         QCOMPARE(recordNames(), QStringList{"2016-01"});
         // the cursor was not saved: the next run sees the same changes again
         QVERIFY(!computer().backend().savedCursor().has_value());
         QVERIFY(!m_remote->content("2016-01.json")->contains("March"));
+    }
+
+    // One element every reader refuses costs nothing else of its month.
+    void badElementsAreSkippedAndTheRestMerged_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("skipped");
+        QJsonArray tenth;
+        for (int i = 0; i < 10; ++i) {
+            const SyncActivityRecord r = record(
+                QStringLiteral("U%1").arg(i), QStringLiteral("Item %1").arg(i), day(3, 1 + i), day(3, 14, 8));
+            tenth.append(QJsonDocument::fromJson(SyncJson::monthFileJson(QList<SyncActivityRecord>{r}))
+                             .array()
+                             .first());
+        }
+        QJsonArray zero = tenth;
+        QJsonObject broken = tenth.last().toObject();
+        broken.remove("time_to");
+        tenth.replace(9, broken);
+        QTest::newRow("tenth lacks time_to") << QJsonDocument(tenth).toJson(QJsonDocument::Compact)
+                                             << "activity U9: Invalid data for activity(2)!";
+        QJsonObject zeroLength = zero.last().toObject();
+        zeroLength.insert("time_to", zeroLength.value("time_from"));
+        zero.replace(9, zeroLength);
+        QTest::newRow("zero length") << QJsonDocument(zero).toJson(QJsonDocument::Compact)
+                                     << "activity U9: Invalid activity: it lasts less than one second";
+    }
+    void badElementsAreSkippedAndTheRestMerged()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, skipped);
+        m_remote->putFile(QStringLiteral("2016-03.json"), content);
+        const SyncComputer::Result result = computer().sync();
+        QVERIFY2(result.completed(), qPrintable(result.log.join('\n')));
+        QVERIFY2(result.log.contains(QStringLiteral("Skipped in 2016-03: ") + skipped),
+                 qPrintable(result.log.join('\n')));
+        QCOMPARE(computer().context().count(EntityType::Activity), 9);
+        QVERIFY(!computer().activity(QStringLiteral("U9")));
+        // The repaired month went back up.
+        const SyncJson::MonthFile repaired = SyncJson::readMonthFile(*m_remote->content("2016-03.json"));
+        QVERIFY(repaired.skipped.isEmpty());
+        QCOMPARE(repaired.activities.size(), 9);
     }
 
     void monthsOutsideTheCalendarAreIgnored()

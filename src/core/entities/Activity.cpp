@@ -1,5 +1,6 @@
 #include "core/entities/Activity.h"
 
+#include "core/entities/ActivityRules.h"
 #include "core/entities/Project.h"
 #include "core/entities/Task.h"
 #include "core/store/Context.h"
@@ -132,10 +133,14 @@ QList<Task *> Activity::tasks() const
 void Activity::setTasks(const QList<Task *> &tasks)
 {
     QList<Task *> distinct;
+    distinct.reserve(tasks.size());
+    QSet<Task *> seen;
     for (Task *task : tasks) {
         Q_ASSERT(task && task->context() == context());
-        if (!distinct.contains(task))
+        if (!seen.contains(task)) {
+            seen.insert(task);
             distinct.append(task);
+        }
     }
     if (distinct == this->tasks())
         return;
@@ -240,6 +245,17 @@ PdError Activity::validateForSave()
         standard = PdError::make(StoreErrors::validationDomain, StoreErrors::missingValueCode,
                                  QStringLiteral("An activity needs a uid."), QStringLiteral("uid is empty"));
         standard.subject = QVariant::fromValue(this);
+    }
+    if (m_timeFrom.isValid() && m_timeTo.isValid() &&
+        (!ActivityRules::isYearInRange(timeFrom()) || !ActivityRules::isYearInRange(timeTo()))) {
+        PdError range = PdError::make(StoreErrors::validationDomain, StoreErrors::outOfRangeCode,
+                                      QStringLiteral("The activity could not be saved."),
+                                      QStringLiteral("Activity %1 lies outside the years %2 to %3")
+                                          .arg(uid())
+                                          .arg(ActivityRules::firstYear)
+                                          .arg(ActivityRules::lastYear));
+        range.subject = QVariant::fromValue(this);
+        standard = standard ? StoreErrors::combineValidationErrors(range, standard) : range;
     }
     if (m_durationSecs > 0)
         return standard;

@@ -1,4 +1,5 @@
 #include "core/storage/StoreController.h"
+#include "core/storage/PrivateFiles.h"
 
 #include "core/settings/PdSettings.h"
 #include "core/storage/ErrorPresenter.h"
@@ -107,7 +108,7 @@ bool StoreController::prepareDatabaseFolder()
     const QString dbDir = databaseDirectory();
     const QFileInfo info(dbDir);
     if (!info.exists()) {
-        if (!QDir().mkpath(dbDir)) {
+        if (!PrivateFiles::makeFolder(dbDir)) {
             present(StorageErrors::file(StorageErrors::CreateFolderFailed,
                                         QStringLiteral("Could not create the folder %1.").arg(dbDir)));
             return false;

@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -641,9 +642,23 @@ bool Context::save(PdError *error)
     }
     QList<StoredObject *> adopted;
     try {
-        SQLite::Transaction transaction(*m_database, SQLite::TransactionBehavior::IMMEDIATE);
-        writePending(adopted);
-        transaction.commit();
+        if (sqlite3_get_autocommit(m_database->getHandle())) {
+            SQLite::Transaction transaction(*m_database, SQLite::TransactionBehavior::IMMEDIATE);
+            writePending(adopted);
+            transaction.commit();
+        } else {
+            // Inside a transaction of the caller (a large import saved a batch at a time): a savepoint
+            // undoes this save alone, and the caller's commit or rollback decides for all of them.
+            m_database->exec("SAVEPOINT context_save");
+            try {
+                writePending(adopted);
+            } catch (...) {
+                m_database->exec("ROLLBACK TO context_save");
+                m_database->exec("RELEASE context_save");
+                throw;
+            }
+            m_database->exec("RELEASE context_save");
+        }
     } catch (const std::exception &e) {
         for (StoredObject *object : std::as_const(m_inserted))
             object->m_rowId = 0;

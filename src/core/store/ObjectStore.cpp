@@ -1,6 +1,7 @@
 #include "core/store/ObjectStore.h"
 #include "platform/Logging.h"
 
+#include "core/storage/PrivateFiles.h"
 #include "core/storage/StoreSchema.h"
 #include "core/store/StoreErrors.h"
 
@@ -92,6 +93,8 @@ PdError checkExistingStore(const QString &filePath)
                                   QStringLiteral("The store file “%1” is damaged: the table “%2” is missing.")
                                       .arg(shown(filePath), table));
         }
+    } catch (const SQLite::Exception &e) {
+        return StoreErrors::openFailure(filePath, e.getErrorCode(), QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
         return storeError(StoreErrors::Damaged, QStringLiteral("The store file “%1” is damaged: %2")
                                                     .arg(shown(filePath), QString::fromUtf8(e.what())));
@@ -160,6 +163,12 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
             storeError(StoreErrors::CannotOpen,
                        QStringLiteral("The folder of the store “%1” does not exist.").arg(shown(filePath))));
     const bool fresh = !info.exists() || info.size() == 0;
+    if (!info.exists()) {
+        // SQLite gives its companion files (-wal, -shm) the permissions of the store file.
+        QFile file(filePath);
+        if (file.open(QIODevice::WriteOnly))
+            PrivateFiles::restrict(file);
+    }
     if (!fresh) {
         const CompanionFilesGuard companions(filePath);
         if (const PdError problem = checkExistingStore(filePath)) {
@@ -174,6 +183,8 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
         if (fresh)
             createSchema(*database);
         return std::unique_ptr<ObjectStore>(new ObjectStore(filePath, std::move(database), clock));
+    } catch (const SQLite::Exception &e) {
+        return fail(StoreErrors::openFailure(filePath, e.getErrorCode(), QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
         return fail(
             storeError(StoreErrors::CannotOpen, QStringLiteral("The store file “%1” could not be opened: %2")

@@ -1,6 +1,47 @@
 #include "core/store/StoreErrors.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
 namespace StoreErrors {
+
+PdError openFailure(const QString &filePath, int sqliteCode, const QString &detail)
+{
+    const QString file = QDir::toNativeSeparators(filePath);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(filePath).absolutePath());
+    switch (sqliteCode) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return PdError::make(domain, Damaged,
+                             QStringLiteral("The store file “%1” is damaged: %2").arg(file, detail));
+    default:
+        break;
+    }
+    // A full disk often shows as an I/O error (SQLite cannot make its shared-memory file).
+    const bool nearlyFull = QStorageInfo(folder).bytesAvailable() < 64 * 1024;
+    if (sqliteCode == SQLITE_FULL ||
+        ((sqliteCode == SQLITE_IOERR || sqliteCode == SQLITE_CANTOPEN) && nearlyFull))
+        return PdError::make(domain, CannotOpen,
+                             QStringLiteral("The store file “%1” could not be opened: no space left on the "
+                                            "device of %2.")
+                                 .arg(file, folder));
+    // SQLite writes companion files next to the store even to read it.
+    const QFileInfo folderInfo(folder);
+    if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_CANTOPEN || sqliteCode == SQLITE_PERM ||
+        sqliteCode == SQLITE_IOERR) {
+        const QFileInfo fileInfo(filePath);
+        if (!folderInfo.isWritable() || (fileInfo.exists() && !fileInfo.isWritable()))
+            return PdError::make(
+                domain, CannotOpen,
+                QStringLiteral("The store file “%1” could not be opened: cannot write to %2.")
+                    .arg(file, folder));
+    }
+    return PdError::make(domain, CannotOpen,
+                         QStringLiteral("The store file “%1” could not be opened: %2").arg(file, detail));
+}
 
 PdError combineValidationErrors(const PdError &newError, const PdError &pending)
 {

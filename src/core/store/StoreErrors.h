@@ -2,6 +2,8 @@
 
 #include "core/PdError.h"
 
+#include <QString>
+
 // Errors of opening and saving the store.
 namespace StoreErrors {
 
@@ -24,6 +26,13 @@ inline const QString validationDomain = QStringLiteral("pendulo.validation");
 constexpr qint64 multipleValidationErrorsCode = 1560;
 // A required value is missing (for example a project without a name).
 constexpr qint64 missingValueCode = 1570;
+// A value outside its allowed range (for example an activity dated in the year 999).
+constexpr qint64 outOfRangeCode = 1580;
+
+// The error for an SQLite failure while opening or checking the store file, by what failed: no space
+// left, a folder that cannot be written, a damaged file (only for SQLite's corrupt and not-a-database
+// answers), otherwise a file that could not be opened. `sqliteCode` is SQLite's primary result code.
+PdError openFailure(const QString &filePath, int sqliteCode, const QString &detail);
 
 // Combines a new validation error with one that is already pending: the new one first, then the pending
 // one, or the pending one's own detailed errors when it is itself combined.

@@ -21,6 +21,16 @@ qint64 flooredSeconds(qint64 msecs)
     return msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
 }
 
+QDateTime localDateTime(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QDateTime result(date, time, Qt::LocalTime);
+    if (result.isValid())
+        return result;
+    return QDateTime::fromMSecsSinceEpoch(result.toMSecsSinceEpoch());
+}
+
 std::strong_ordering compareBySeconds(const QDateTime &a, const QDateTime &b)
 {
     return flooredSeconds(a) <=> flooredSeconds(b);

@@ -16,6 +16,11 @@ qint64 flooredSeconds(const QDateTime &date);
 qint64 flooredSeconds(qint64 msecsSinceEpoch);
 
 // Compares two dates by whole seconds, each floored first: differences below one second compare equal.
+// The local moment of a wall-clock reading. A reading skipped by a daylight-saving change (written on a
+// computer in another zone) is the moment the clock shows after the change: refusing it would refuse a
+// whole file. Invalid only for an invalid date or time.
+QDateTime localDateTime(const QDate &date, const QTime &time);
+
 std::strong_ordering compareBySeconds(const QDateTime &a, const QDateTime &b);
 
 } // namespace DateHelpers

@@ -1,5 +1,7 @@
 #include "core/tracking/ActivityParser.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr char16_t projectMarker = u'@';
@@ -84,6 +86,7 @@ ActivityComponents ActivityParser::componentsFromText(const QString &text) const
     // A marker is read only when at least two characters follow it.
     const qsizetype lastMarkerEnd = length - 2;
     qsizetype position = 0;
+    QSet<QString> seenTasks;
     while (position < lastMarkerEnd) {
         const qsizetype marker = indexOfMarker(text, position);
         if (marker < 0 || marker >= lastMarkerEnd)
@@ -97,8 +100,12 @@ ActivityComponents ActivityParser::componentsFromText(const QString &text) const
             if (!project)
                 project = scanWord(text, position);
         } else if (const std::optional<QString> task = scanWord(text, position)) {
-            if (!tasks.contains(*task, Qt::CaseInsensitive))
+            // A set of folded names keeps a text with thousands of tasks linear.
+            const QString folded = task->toCaseFolded();
+            if (!seenTasks.contains(folded)) {
+                seenTasks.insert(folded);
                 tasks.append(*task);
+            }
         }
     }
     return ActivityComponents::componentsWithText(text, project, tasks);

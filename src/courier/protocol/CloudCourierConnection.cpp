@@ -40,12 +40,15 @@ CloudCourierConnection::CloudCourierConnection(QObject *parent)
 CloudCourierConnection::~CloudCourierConnection()
 {
     m_pending.clear();
-    QProcess *process = m_process;
     stopProcess();
-    // The service ends at once when its socket closes; give it a moment before it is killed.
-    if (process && process->state() != QProcess::NotRunning && !process->waitForFinished(StopGraceMs)) {
-        process->kill();
-        process->waitForFinished(StopGraceMs);
+    // The service ends at once when its socket closes; give it a moment before it is killed. Every
+    // service started here is waited for, also one stopped earlier that is still ending: a QProcess
+    // destroyed while its process runs kills it and warns on the terminal.
+    for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+        if (process->state() != QProcess::NotRunning && !process->waitForFinished(StopGraceMs)) {
+            process->kill();
+            process->waitForFinished(StopGraceMs);
+        }
     }
 }
 

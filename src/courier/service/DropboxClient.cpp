@@ -302,7 +302,8 @@ void DropboxClient::syncPutFile(QFile &file, const QString &name, const std::opt
     m_content->post(UploadPath, headers, content, [reply, path, name](const HttpResult &result) {
         PutFileReply answer;
         if (!result.success) {
-            answer.error = DropboxJson::errorMessage(result);
+            answer.error = result.status == 409 ? DropboxJson::conflictMessage(result, name)
+                                                : DropboxJson::errorMessage(result);
             reply(answer);
             return;
         }

@@ -53,4 +53,18 @@ QString errorMessage(const HttpResult &result)
     return QStringLiteral("%1\nError details: %2").arg(message, result.bodyText());
 }
 
+QString conflictMessage(const HttpResult &result, const QString &fileName)
+{
+    const QJsonObject body = objectFromBody(result.body);
+    const QJsonValue userMessage = body.value(QLatin1String("user_message"));
+    // Dropbox sends a user message as {"locale": ..., "text": ...}; older answers as plain text.
+    QString said = userMessage.isString() ? userMessage.toString()
+                                          : userMessage.toObject().value(QLatin1String("text")).toString();
+    if (said.isEmpty())
+        said = body.value(QLatin1String("error_summary")).toString();
+    const QString message =
+        QStringLiteral("(409): %1 was changed on another computer since the last sync").arg(fileName);
+    return said.isEmpty() ? message : QStringLiteral("%1 (Dropbox: %2)").arg(message, said.trimmed());
+}
+
 } // namespace DropboxJson

@@ -1,0 +1,36 @@
+#include "core/entities/ActivityRules.h"
+
+#include "core/time/DateHelpers.h"
+
+namespace ActivityRules {
+
+bool isYearInRange(const QDateTime &moment)
+{
+    // Far from both bounds no time zone can move the year across one: skip the local-time conversion.
+    static const qint64 safeFirst =
+        QDateTime(QDate(firstYear + 1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 safeLast =
+        QDateTime(QDate(lastYear - 1, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 msecs = moment.toMSecsSinceEpoch();
+    if (msecs >= safeFirst && msecs <= safeLast)
+        return true;
+    const int year = moment.toLocalTime().date().year();
+    return year >= firstYear && year <= lastYear;
+}
+
+QString violation(const QString &uid, const QDateTime &from, const QDateTime &to)
+{
+    if (uid.trimmed().isEmpty())
+        return QStringLiteral("it has no uid");
+    if (!from.isValid())
+        return QStringLiteral("it has no valid start");
+    if (!to.isValid())
+        return QStringLiteral("it has no valid end");
+    if (!isYearInRange(from) || !isYearInRange(to))
+        return QStringLiteral("it lies outside the years %1 to %2").arg(firstYear).arg(lastYear);
+    if (DateHelpers::flooredSeconds(to) - DateHelpers::flooredSeconds(from) < 1)
+        return QStringLiteral("it lasts less than one second");
+    return {};
+}
+
+} // namespace ActivityRules
