@@ -1,7 +1,8 @@
 #include "app/DesktopProgram.h"
-#include "platform/Logging.h"
 
 #include "app/controller/DesktopController.h"
+#include "export/ImportStore.h"
+#include "platform/Logging.h"
 #include "platform/linux/LocalTimeZoneWatcher.h"
 #include "platform/linux/SingleInstance.h"
 #include "platform/linux/TerminationSignals.h"
@@ -28,6 +29,9 @@ int runDesktopProgram(int argc, char *argv[])
     case SingleInstance::Claim::Primary:
         break;
     }
+
+    // A temporary import store left behind by a killed process is nobody's any more.
+    ImportStore::removeStaleFiles();
 
     // The controller quits through its own path on these, so the running activity is ended and saved.
     TerminationSignals termination;

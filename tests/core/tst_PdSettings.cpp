@@ -13,8 +13,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
 #include <QTest>
 #include <QThread>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -343,6 +345,17 @@ private Q_SLOTS:
         setters().value(setter)(settings);
         // Every setter flushes at once: the file holds the value without a further sync.
         QCOMPARE(valueOnDisk(key), onDisk);
+    }
+
+    void settingsFileIsTheUsersAloneWhateverTheUmask()
+    {
+        const mode_t previous = ::umask(022);
+        PdSettings settings(&storeWith());
+        settings.setValue(QStringLiteral("recentItemsCount"), 5);
+        ::umask(previous);
+        QCOMPARE(valueOnDisk(QStringLiteral("recentItemsCount")), QStringLiteral("5"));
+        QCOMPARE(QFile::permissions(storePath()),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     void freshStoreGetsAppearanceWrittenOnly()

@@ -7,6 +7,7 @@
 #include "core/settings/SettingDescription.h"
 #include "core/settings/SettingDescriptions.h"
 #include "core/settings/SettingsFileWatcher.h"
+#include "core/storage/PrivateFiles.h"
 #include "platform/Keychain.h"
 #include "platform/LoginItem.h"
 
@@ -860,10 +861,21 @@ void PdSettings::flush()
     m_store->sync();
     if (m_store->status() == QSettings::NoError) {
         m_writeError.clear();
+        restrictFileToUser();
         return;
     }
     m_writeError = describeWriteFailure(m_store->fileName(), m_store->status());
     qCWarning(lcSettings) << "Cannot write the settings file:" << m_writeError;
+}
+
+// QSettings replaces the file with one made under the umask; the settings are the user's alone.
+void PdSettings::restrictFileToUser()
+{
+    const QString fileName = m_store->fileName();
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    PrivateFiles::makeFolder(QFileInfo(fileName).absolutePath());
+    PrivateFiles::restrictFile(fileName);
 }
 
 bool PdSettings::userNotificationsAvailable() const

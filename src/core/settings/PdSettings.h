@@ -316,6 +316,7 @@ private:
     void writeValue(const QString &key, const QVariant &value);
     void removeKeys(const QStringList &keys);
     void flush();
+    void restrictFileToUser();
     void snapshotFile();
     bool userNotificationsAvailable() const;
 
