@@ -2,6 +2,7 @@
 
 #include "app/ActivityTextView.h"
 #include "app/LaunchArguments.h"
+#include "app/PdTaggedTextFieldCell.h"
 #include "app/StatusTexts.h"
 #include "app/controller/ComputerEvents.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
@@ -23,6 +24,8 @@
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
 #include "platform/UrlOpener.h"
+#include "reports/ReportTableModel.h"
+#include "reports/ReportWindowController.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -61,6 +64,8 @@ Pendulo_AppDelegate::Pendulo_AppDelegate(PdSettings &settings, StoreController &
 
 Pendulo_AppDelegate::~Pendulo_AppDelegate()
 {
+    // It works on the store's main context, which ends with the store controller.
+    delete m_reportWindow.data();
     if (m_features.idleTimer)
         m_features.idleTimer->stop();
     if (m_launched && m_features.computerEvents)
@@ -375,12 +380,36 @@ void Pendulo_AppDelegate::onEditStartTimeButton()
 
 // ---- Other windows and commands ----
 
+ReportWindowController *Pendulo_AppDelegate::reportWindow() const
+{
+    return m_reportWindow;
+}
+
 void Pendulo_AppDelegate::showReport()
 {
-    if (m_features.windows)
+    if (m_features.windows) {
         m_features.windows->showReport();
-    else
-        qCInfo(lcAppController, "No report window in this build");
+        return;
+    }
+    if (!m_reportWindow) {
+        Context *context = managedObjectContext();
+        if (!context)
+            return;
+        static_assert(ReportTableModel::ActivityTagsRole == PdTaggedTextFieldCell::ActivityTagsRole);
+        // A window of its own (no parent), deleted when closed; the next request makes a new one.
+        auto *report = new ReportWindowController(*context, m_settings, *m_platform.clock);
+        report->setActivityTextCell(new PdTaggedTextFieldCell(report));
+        connect(report, &ReportWindowController::importRequested, this,
+                &Pendulo_AppDelegate::importActivities);
+        connect(report, &ReportWindowController::activeChanged, m_window.get(),
+                &MainWindow::setReportWindowMarked);
+        connect(report, &QObject::destroyed, m_window.get(),
+                [window = m_window.get()] { window->setReportWindowMarked(false); });
+        m_reportWindow = report;
+    }
+    m_reportWindow->show();
+    m_reportWindow->raise();
+    m_reportWindow->activateWindow();
 }
 
 void Pendulo_AppDelegate::importActivities()

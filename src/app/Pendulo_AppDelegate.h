@@ -27,6 +27,7 @@ class MainWindow;
 class PDMainWindowStatusbarView;
 class PdSettings;
 class Reminders;
+class ReportWindowController;
 class SecondaryWindows;
 class StatusItem;
 class StatusItemController;
@@ -115,6 +116,8 @@ public:
     bool hasIdlePrompt() const;
     // The start-time sheet while it is open.
     EditActivityStartTimeWindowController *editStartTimeWindow() const;
+    // The report window while it is open.
+    ReportWindowController *reportWindow() const;
 
     // ---- Display ----
     void updateTrackStatus();
@@ -124,6 +127,7 @@ public:
 
     // ---- Commands ----
     void onEditStartTimeButton();
+    // Brings the report window to the front, opening one when none is open.
     void showReport();
     void importActivities();
     void showPreferences(int tabIndex = std::numeric_limits<int>::max());
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<UrlEventHandler> m_urlHandler;
     QPointer<EditActivityStartTimeWindowController> m_editStartTimeWindow;
+    QPointer<ReportWindowController> m_reportWindow;
     QString m_syncMenuTitle;
     std::optional<quint64> m_currentSync;
     bool m_launched = false;
