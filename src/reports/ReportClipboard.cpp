@@ -44,9 +44,15 @@ QByteArray rtfEscaped(const QString &text)
             out += char(code);
         } else {
             // \uN takes a signed 16-bit value; characters beyond the BMP go as their surrogate pair.
+            // Readers without Unicode take the fallback after it: the Latin-1 letter where there is
+            // one, else a question mark (written as hex, which some readers handle more reliably).
             const QString units = QString::fromUcs4(&code, 1);
-            for (const QChar unit : units)
-                out += "\\u" + QByteArray::number(qint16(unit.unicode())) + '?';
+            for (const QChar unit : units) {
+                const ushort value = unit.unicode();
+                const int fallback = value >= 0xA0 && value <= 0xFF ? value : '?';
+                out += "\\u" + QByteArray::number(qint16(value)) + "\\'" +
+                       QByteArray::number(fallback, 16).rightJustified(2, '0');
+            }
         }
     }
     return out;
