@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <utility>
+
 using namespace ReportPeriodNavigation;
 
 ReportPeriodControl::ReportPeriodControl(QWidget *parent)
@@ -42,8 +44,20 @@ ReportPeriodControl::ReportPeriodControl(QWidget *parent)
             button->setMinimumWidth(56);
             m_periods->addButton(button, segment.segment);
         }
-        connect(button, &QToolButton::clicked, this,
-                [this, index = segment.segment] { Q_EMIT segmentClicked(index); });
+        const int index = segment.segment;
+        // A click reports its segment; so does a choice that only toggles the button (assistive
+        // technologies toggle a checkable button without clicking it).
+        connect(button, &QToolButton::toggled, this, [this, index](bool checked) {
+            if (!checked || m_choosingInCode)
+                return;
+            m_reportedByToggle = true;
+            Q_EMIT segmentClicked(index);
+        });
+        connect(button, &QToolButton::clicked, this, [this, index] {
+            if (std::exchange(m_reportedByToggle, false))
+                return;
+            Q_EMIT segmentClicked(index);
+        });
         m_buttons.at(size_t(segment.segment)) = button;
         row->addWidget(button);
     }
@@ -57,6 +71,9 @@ int ReportPeriodControl::selectedSegment() const
 
 void ReportPeriodControl::setSelectedSegment(int segment)
 {
-    if (QAbstractButton *button = m_periods->button(segment))
+    if (QAbstractButton *button = m_periods->button(segment)) {
+        m_choosingInCode = true;
         button->setChecked(true);
+        m_choosingInCode = false;
+    }
 }

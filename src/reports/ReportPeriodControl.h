@@ -27,4 +27,6 @@ Q_SIGNALS:
 private:
     std::array<QToolButton *, 6> m_buttons{};
     QButtonGroup *m_periods = nullptr;
+    bool m_choosingInCode = false;
+    bool m_reportedByToggle = false;
 };

@@ -276,7 +276,7 @@ void ReportWindowController::buildBottomBar()
 
     m_totalLabel = new QLabel(tr("Total: -"), bar);
     m_totalLabel->setObjectName(QStringLiteral("totalLabel"));
-    m_totalLabel->setAccessibleName(tr("Total"));
+    // Named by its text, so that a screen reader reads the total itself.
     m_totalLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_totalLabel->setFocusPolicy(Qt::TabFocus);
 

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
@@ -202,6 +203,26 @@ private Q_SLOTS:
         QCOMPARE(window.datePicker()->date(), expected);
         // The arrows never stay selected.
         QCOMPARE(window.periodControl()->selectedSegment(), segment);
+    }
+
+    // A mouse click toggles and clicks; assistive technologies only toggle. Each choice counts once;
+    // choosing in code counts not at all.
+    void periodControlReportsEachChoiceOnce()
+    {
+        ReportPeriodControl control;
+        QSignalSpy reported(&control, &ReportPeriodControl::segmentClicked);
+        control.setSelectedSegment(WeekSegment);
+        QCOMPARE(reported.count(), 0);
+        control.segmentButton(MonthSegment)->click();
+        control.segmentButton(MonthSegment)->click(); // again: still a query
+        control.segmentButton(AllSegment)->toggle();
+        control.segmentButton(Next)->click();
+        QCOMPARE(reported.count(), 4);
+        QCOMPARE(reported.at(0).first().toInt(), int(MonthSegment));
+        QCOMPARE(reported.at(1).first().toInt(), int(MonthSegment));
+        QCOMPARE(reported.at(2).first().toInt(), int(AllSegment));
+        QCOMPARE(reported.at(3).first().toInt(), int(Next));
+        QCOMPARE(control.selectedSegment(), int(AllSegment));
     }
 
     void nextMonthAfter31JanuaryListsFebruary()
@@ -521,7 +542,8 @@ private Q_SLOTS:
                 widget->inherits("QHeaderView") || widget->inherits("QTableCornerButton") ||
                 widget->objectName().startsWith("qt_") || widget->parentWidget()->inherits("QLineEdit"))
                 continue;
-            QVERIFY2(!widget->accessibleName().isEmpty(),
+            const auto *label = qobject_cast<QLabel *>(widget);
+            QVERIFY2(!widget->accessibleName().isEmpty() || (label && !label->text().isEmpty()),
                      qPrintable(QStringLiteral("%1 %2").arg(widget->metaObject()->className(),
                                                             widget->objectName())));
         }
