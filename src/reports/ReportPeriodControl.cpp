@@ -50,11 +50,15 @@ ReportPeriodControl::ReportPeriodControl(QWidget *parent)
         connect(button, &QToolButton::toggled, this, [this, index](bool checked) {
             if (!checked || m_choosingInCode)
                 return;
-            m_reportedByToggle = true;
+            // A click toggles first and reports its click at once after; a toggle on its own has
+            // no click to follow.
+            m_toggledSegment = index;
+            QMetaObject::invokeMethod(
+                this, [this] { m_toggledSegment = -1; }, Qt::QueuedConnection);
             Q_EMIT segmentClicked(index);
         });
         connect(button, &QToolButton::clicked, this, [this, index] {
-            if (std::exchange(m_reportedByToggle, false))
+            if (std::exchange(m_toggledSegment, -1) == index)
                 return;
             Q_EMIT segmentClicked(index);
         });

@@ -28,5 +28,5 @@ private:
     std::array<QToolButton *, 6> m_buttons{};
     QButtonGroup *m_periods = nullptr;
     bool m_choosingInCode = false;
-    bool m_reportedByToggle = false;
+    int m_toggledSegment = -1;
 };
