@@ -1,11 +1,37 @@
 #include "reports/PdDatePicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
+
+namespace {
+
+// A small calendar sheet in the text colour, for desktops whose icon theme has none.
+QIcon drawnCalendarIcon()
+{
+    const QColor ink = QApplication::palette().color(QPalette::Text);
+    QPixmap sheet(32, 32);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(4, 6, 24, 22), 3, 3);
+    painter.fillRect(QRectF(4, 6, 24, 6), ink);
+    painter.fillRect(QRectF(9, 2, 3, 7), ink);
+    painter.fillRect(QRectF(20, 2, 3, 7), ink);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(QRectF(7.5 + column * 4.75, 15 + row * 5.5, 3, 3), ink);
+    }
+    return QIcon(sheet);
+}
+
+} // namespace
 
 PdDatePicker::PdDatePicker(Clock &clock, QWidget *parent)
     : QDateTimeEdit(parent)
@@ -16,12 +42,11 @@ PdDatePicker::PdDatePicker(Clock &clock, QWidget *parent)
     setCalendarPopup(false);
     // Typing reports the date once the edit is finished (Return or leaving the field), not per key.
     setKeyboardTracking(false);
-    setAccessibleName(tr("Report date"));
-    setToolTip(tr("The day whose period the report lists (Alt+Down opens the calendar)"));
+    setAccessibleName(tr("Date"));
+    setToolTip(tr("Alt+Down opens the calendar"));
 
     m_pickerTrigger = new QToolButton(this);
-    m_pickerTrigger->setIcon(
-        QIcon::fromTheme(QStringLiteral("x-office-calendar"), style()->standardIcon(QStyle::SP_ArrowDown)));
+    m_pickerTrigger->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar"), drawnCalendarIcon()));
     m_pickerTrigger->setAutoRaise(true);
     m_pickerTrigger->setCursor(Qt::ArrowCursor);
     m_pickerTrigger->setFocusPolicy(Qt::NoFocus); // Alt+Down reaches it from the field

@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -148,6 +149,8 @@ void ReportWindowController::buildPeriodBar()
 
     m_datePicker = new PdDatePicker(m_clock, m_toolbarView);
     m_datePicker->setObjectName(QStringLiteral("reportDatePicker"));
+    m_datePicker->setAccessibleName(tr("Report date"));
+    m_datePicker->setToolTip(tr("A day of the period to list (Alt+Down opens the calendar)"));
     connect(m_datePicker, &PdDatePicker::dateSelected, this, &ReportWindowController::onReportDateChanged);
 
     m_reportSearchField = new QLineEdit(m_toolbarView);
@@ -242,12 +245,18 @@ void ReportWindowController::buildTable()
     header->setStretchLastSection(true);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int charWidth = m_tableView->fontMetrics().averageCharWidth();
-    header->resizeSection(ReportColumns::From, charWidth * 18);
-    header->resizeSection(ReportColumns::To, charWidth * 18);
-    header->resizeSection(ReportColumns::Duration, charWidth * 11);
-    header->resizeSection(ReportColumns::Project, charWidth * 16);
-    header->resizeSection(ReportColumns::Tasks, charWidth * 16);
+    // Wide enough for the longest time in the user's format and a duration of a thousand hours.
+    const QFontMetrics metrics = m_tableView->fontMetrics();
+    const int padding = 2 * m_tableView->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 16;
+    const QString longestTime =
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(22, 59, 59)), QLocale::ShortFormat);
+    const int timeWidth = metrics.horizontalAdvance(longestTime) + padding;
+    header->resizeSection(ReportColumns::From, timeWidth);
+    header->resizeSection(ReportColumns::To, timeWidth);
+    header->resizeSection(ReportColumns::Duration,
+                          metrics.horizontalAdvance(QStringLiteral("0000:00:00")) + padding);
+    header->resizeSection(ReportColumns::Project, metrics.averageCharWidth() * 16);
+    header->resizeSection(ReportColumns::Tasks, metrics.averageCharWidth() * 16);
 
     connect(m_tableView, &QWidget::customContextMenuRequested, this, &ReportWindowController::showTableMenu);
     connect(m_tableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
