@@ -110,7 +110,8 @@ ReportWindowController::ReportWindowController(Context &context, PdSettings &set
     m_datePicker->updateDateValue(m_clock.now());
 
     m_storeWatcher = new StoreChangeWatcher(m_context, this);
-    connect(m_storeWatcher, &StoreChangeWatcher::storeChanged, this, &ReportWindowController::performQuery);
+    connect(m_storeWatcher, &StoreChangeWatcher::storeChanged, this,
+            &ReportWindowController::refreshAfterStoreChange);
 
     restoreLayout();
     performQuery();
@@ -633,6 +634,18 @@ ReportFilter ReportWindowController::currentFilter() const
 
 void ReportWindowController::performQuery()
 {
+    query(false);
+}
+
+void ReportWindowController::refreshAfterStoreChange()
+{
+    // The list stays where the user scrolled to: a save elsewhere (or the running activity's regular
+    // update) must not move it.
+    query(true);
+}
+
+void ReportWindowController::query(bool keepScrollPosition)
+{
     PdError error;
     ReportRows rows = ReportQuery::rows(m_context, currentFilter(), &error);
     if (error) {
@@ -650,10 +663,27 @@ void ReportWindowController::performQuery()
     if (current.isValid())
         currentId = m_model->rowAt(current.row()).id;
 
+    std::optional<ObjectId> topId;
+    if (keepScrollPosition) {
+        const QModelIndex top = m_tableView->indexAt(QPoint(0, 0));
+        if (top.isValid())
+            topId = m_model->rowAt(top.row()).id;
+    }
+
     {
         const QSignalBlocker blocker(m_tableView->selectionModel());
         m_model->setRows(std::move(rows));
         selectRowsWithIds(selectedIds, currentId);
+    }
+    if (!keepScrollPosition)
+        m_tableView->scrollToTop();
+    if (topId) {
+        const ReportRows &listed = m_model->rows();
+        const auto found = std::find_if(listed.cbegin(), listed.cend(),
+                                        [&](const ReportRow &row) { return row.id == *topId; });
+        if (found != listed.cend())
+            m_tableView->scrollTo(m_model->index(int(found - listed.cbegin()), 0),
+                                  QAbstractItemView::PositionAtTop);
     }
     m_clickedRow = -1;
     updateTotals();

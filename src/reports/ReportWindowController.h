@@ -65,6 +65,8 @@ public:
     // ---- Query and period ----
     // Lists the activities that pass the current filter, keeping the selection where it still is.
     void performQuery();
+    // The same after the store changed, keeping the rows in view where they are.
+    void refreshAfterStoreChange();
     ReportFilter currentFilter() const;
     // The bounds of the selected period around the picker's date; none for All or while the period bar
     // is hidden.
@@ -143,6 +145,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void query(bool keepScrollPosition);
     void buildTablePane();
     void buildPeriodBar();
     void buildPopupSearchBar();

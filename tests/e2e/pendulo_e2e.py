@@ -9,6 +9,7 @@ Environment: PENDULO_BIN, the `pendulo` program to drive (required).
 """
 
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -66,16 +67,24 @@ class Session:
             _skip("the Python module pyatspi is missing (Debian package python3-pyatspi)")
 
     def _start_x_server(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x900x24",
-                                 "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        self._processes.append(xvfb)
-        with os.fdopen(read_end) as pipe:
-            display = pipe.readline().strip()
-        if not display:
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = f":{display}"
+        # A display number of its own, well away from the ones desktops and xvfb-run take (other
+        # programs on this machine may come and go on the low numbers).
+        for number in random.sample(range(100, 1000), 50):
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and xvfb.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                    self._processes.append(xvfb)
+                    self.env["DISPLAY"] = f":{number}"
+                    return
+                time.sleep(0.05)
+            if xvfb.poll() is None:
+                xvfb.kill()
+            xvfb.wait()
+        raise RuntimeError("Xvfb did not start")
 
     def _start_accessibility_bus(self):
         launcher = subprocess.Popen([BUS_LAUNCHER, "--launch-immediately"], env=self.env,
@@ -113,11 +122,19 @@ class Session:
 
     def launch(self, *arguments, name="pendulo", timeout=30):
         """Starts the desktop program and returns its application object on the accessibility bus."""
-        process = subprocess.Popen([self.program, *arguments], env=self.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True)
+        log_path = os.path.join(self.home, "pendulo.log")
+        with open(log_path, "w") as log:
+            process = subprocess.Popen([self.program, *arguments], env=self.env, stdout=log, stderr=log)
         self._processes.append(process)
-        self.desktop_app = self.wait_for(lambda: self._application(name), timeout,
-                                         f"the application {name!r} on the accessibility bus")
+        try:
+            self.desktop_app = self.wait_for(lambda: process.poll() is not None or self._application(name),
+                                             timeout, f"the application {name!r} on the accessibility bus")
+            if process.poll() is not None:
+                raise AssertionError(f"pendulo ended with status {process.returncode}")
+        except AssertionError:
+            with open(log_path) as log:
+                print("pendulo's output:\n" + log.read())
+            raise
         return self.desktop_app
 
     @staticmethod

@@ -1,5 +1,6 @@
 """Imports activities with the command line, opens the report from the Window menu, chooses All and
-reads the totals label."""
+reads the totals label; then imports one more activity while the report is open and sees the total
+follow within a few seconds."""
 
 import os
 import sys
@@ -17,12 +18,30 @@ ACTIVITIES = """<?xml version="1.0" encoding="UTF-8"?>
 """
 EXPECTED_TOTAL = "Total: 05:15:10"
 
+ONE_MORE = """<?xml version="1.0" encoding="UTF-8"?>
+<activities>
+<activity uid="E2E00000-0000-0000-0000-000000000004" invoiced="0" from="2016-03-16T09:00:00" to="2016-03-16T09:30:00">Review @Acme</activity>
+</activities>
+"""
+TOTAL_AFTER_MORE = "Total: 05:45:10"
+
+
+def import_text(session, text):
+    with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as source:
+        source.write(text)
+    try:
+        session.cli("import", source.name)
+    finally:
+        os.unlink(source.name)
+
+
+def total_reads(session, report, expected):
+    label = session.find(report, role="label", name_prefix="Total:")
+    return label if label.name == expected else None
+
 
 def main(session):
-    with tempfile.NamedTemporaryFile("w", suffix=".xml", delete=False) as source:
-        source.write(ACTIVITIES)
-    session.cli("import", source.name)
-    os.unlink(source.name)
+    import_text(session, ACTIVITIES)
 
     app = session.launch()
     main_window = session.find(app, role="frame", name_prefix="Pendulo")
@@ -33,11 +52,11 @@ def main(session):
     report = session.find(app, role="frame", name="Report")
     session.do_action(session.find(report, role=("push button", "toggle button", "check box"), name="All"))
     # The label reads its text; the window re-queries at once.
-    total = session.wait_for(
-        lambda: session.find(report, role="label", name_prefix="Total:").name == EXPECTED_TOTAL
-        and session.find(report, role="label", name_prefix="Total:"),
-        10, EXPECTED_TOTAL)
-    print(total.name)
+    print(session.wait_for(lambda: total_reads(session, report, EXPECTED_TOTAL), 10, EXPECTED_TOTAL).name)
+
+    # Another process saves: the open report follows (it checks the store about once a second).
+    import_text(session, ONE_MORE)
+    print(session.wait_for(lambda: total_reads(session, report, TOTAL_AFTER_MORE), 5, TOTAL_AFTER_MORE).name)
 
 
 if __name__ == "__main__":

@@ -513,6 +513,33 @@ private Q_SLOTS:
         QTRY_COMPARE(f.listed(), QStringList({"from elsewhere", "second", "first"}));
     }
 
+    void requeryAfterAStoreChangeKeepsTheScrollPosition()
+    {
+        Fixture f;
+        for (int i = 0; i < 80; ++i)
+            StoreFixture::makeActivity(f.store.context(), QStringLiteral("activity %1").arg(i),
+                                       local(3, 14, 0).addSecs(i * 600),
+                                       local(3, 14, 0).addSecs(i * 600 + 300));
+        QVERIFY(f.store.context().save());
+        ReportWindowController &window = f.open();
+        window.resize(900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView *table = window.tableView();
+        table->scrollTo(window.model()->index(40, 0), QAbstractItemView::PositionAtTop);
+        const QString top =
+            table->indexAt(QPoint(0, 0)).siblingAtColumn(ReportColumns::Text).data().toString();
+        QCOMPARE(top, "activity 39");
+
+        // A newer activity arrives at the top of the list; the rows in view stay.
+        f.save("newest", local(3, 15, 9), local(3, 15, 10));
+        QTRY_COMPARE(window.model()->rowCount(), 81);
+        QCOMPARE(table->indexAt(QPoint(0, 0)).siblingAtColumn(ReportColumns::Text).data().toString(), top);
+        // A new period starts at the top.
+        window.periodControl()->segmentButton(AllSegment)->click();
+        QCOMPARE(table->indexAt(QPoint(0, 0)).row(), 0);
+    }
+
     void jAndKMoveTheSelection()
     {
         Fixture f;
