@@ -419,6 +419,13 @@ void ReportWindowController::buildMenus()
     view->addAction(m_toggleFilterAction);
     view->addAction(cycle);
     view->addSeparator();
+    // The header menu's column items, reachable from the keyboard too.
+    QMenu *columns = view->addMenu(tr("&Columns"));
+    for (QAction *item : m_headerMenu->actions()) {
+        if (ReportColumns::columnForHeaderMenuTag(item->data().toInt()))
+            columns->addAction(item);
+    }
+    connect(columns, &QMenu::aboutToShow, this, &ReportWindowController::updateHeaderMenu);
     view->addMenu(m_durationFormatMenu);
 
     m_actionsMenu->addAction(editingAction("setInvoicedSelected"));

@@ -10,6 +10,7 @@ Environment: PENDULO_BIN, the `pendulo` program to drive (required).
 
 import os
 import random
+import select
 import shutil
 import subprocess
 import sys
@@ -68,19 +69,33 @@ class Session:
 
     def _start_x_server(self):
         # A display number of its own, well away from the ones desktops and xvfb-run take (other
-        # programs on this machine may come and go on the low numbers).
+        # programs on this machine may come and go on the low numbers). Xvfb writes the number to
+        # -displayfd once it accepts connections.
         for number in random.sample(range(100, 1000), 50):
             if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
                 continue
-            xvfb = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and xvfb.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                    self._processes.append(xvfb)
-                    self.env["DISPLAY"] = f":{number}"
-                    return
-                time.sleep(0.05)
+            read_end, write_end = os.pipe()
+            xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0",
+                                     "1280x900x24", "-nolisten", "tcp"], pass_fds=(write_end,),
+                                    stdout=subprocess.DEVNULL,
+                                    stderr=open(os.path.join(self.home, "xvfb.log"), "w"))
+            os.close(write_end)
+            # The number and its line end come in two writes; closing the pipe before the second one
+            # makes Xvfb give up.
+            answer = b""
+            deadline = time.monotonic() + 20
+            while not answer.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], max(deadline - time.monotonic(), 0))
+                chunk = os.read(read_end, 64) if ready else b""
+                if not chunk:
+                    break
+                answer += chunk
+            os.close(read_end)
+            answer = answer.decode().strip()
+            if answer == str(number) and xvfb.poll() is None:
+                self._processes.append(xvfb)
+                self.env["DISPLAY"] = f":{number}"
+                return
             if xvfb.poll() is None:
                 xvfb.kill()
             xvfb.wait()
@@ -122,20 +137,29 @@ class Session:
 
     def launch(self, *arguments, name="pendulo", timeout=30):
         """Starts the desktop program and returns its application object on the accessibility bus."""
-        log_path = os.path.join(self.home, "pendulo.log")
-        with open(log_path, "w") as log:
-            process = subprocess.Popen([self.program, *arguments], env=self.env, stdout=log, stderr=log)
-        self._processes.append(process)
-        try:
-            self.desktop_app = self.wait_for(lambda: process.poll() is not None or self._application(name),
-                                             timeout, f"the application {name!r} on the accessibility bus")
-            if process.poll() is not None:
-                raise AssertionError(f"pendulo ended with status {process.returncode}")
-        except AssertionError:
+        # Now and then a fresh Xvfb refuses the very first client although it said it was ready; the
+        # program then ends at once, and a second start works.
+        for attempt in range(3):
+            log_path = os.path.join(self.home, f"pendulo-{attempt}.log")
+            with open(log_path, "w") as log:
+                process = subprocess.Popen([self.program, *arguments], env=self.env, stdout=log, stderr=log)
+            self._processes.append(process)
+            try:
+                self.desktop_app = self.wait_for(
+                    lambda: process.poll() is not None or self._application(name), timeout,
+                    f"the application {name!r} on the accessibility bus")
+                if process.poll() is None:
+                    return self.desktop_app
+            except AssertionError:
+                pass
             with open(log_path) as log:
-                print("pendulo's output:\n" + log.read())
-            raise
-        return self.desktop_app
+                output = log.read()
+            if process.poll() is not None and "could not connect to display" in output and attempt < 2:
+                time.sleep(0.5)
+                continue
+            print("pendulo's output:\n" + output)
+            raise AssertionError(f"pendulo did not come up (status {process.poll()})")
+        raise AssertionError("unreachable")
 
     @staticmethod
     def _application(name):
