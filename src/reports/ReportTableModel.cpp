@@ -14,6 +14,23 @@ void ReportTableModel::setRows(ReportRows rows)
     endResetModel();
 }
 
+int ReportTableModel::rowOf(const ObjectId &id) const
+{
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows.at(row).id == id)
+            return int(row);
+    }
+    return -1;
+}
+
+void ReportTableModel::replaceRow(int row, ReportRow values)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row] = std::move(values);
+    Q_EMIT dataChanged(index(row, 0), index(row, ReportColumns::Count - 1));
+}
+
 void ReportTableModel::setDurationFormat(int format)
 {
     if (format == m_durations.format())

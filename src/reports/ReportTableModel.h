@@ -24,6 +24,10 @@ public:
     void setRows(ReportRows rows);
     const ReportRows &rows() const { return m_rows; }
     const ReportRow &rowAt(int row) const { return m_rows.at(row); }
+    // The row of an activity, or -1.
+    int rowOf(const ObjectId &id) const;
+    // Puts new values into one row (the same activity, in the same place).
+    void replaceRow(int row, ReportRow values);
 
     int durationFormat() const { return m_durations.format(); }
     // Redraws the duration column in the new format.

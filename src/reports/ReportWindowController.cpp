@@ -1,5 +1,6 @@
 #include "reports/ReportWindowController.h"
 
+#include "core/entities/Activity.h"
 #include "core/report/ReportQuery.h"
 #include "core/report/ReportTotals.h"
 #include "core/settings/PdSettings.h"
@@ -13,6 +14,7 @@
 #include "reports/ReportColumns.h"
 #include "reports/ReportPeriodControl.h"
 #include "reports/ReportPeriodNavigation.h"
+#include "reports/ReportRowOfActivity.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowState.h"
 #include "reports/StoreChangeWatcher.h"
@@ -644,11 +646,36 @@ void ReportWindowController::performQuery()
     query(false);
 }
 
-void ReportWindowController::refreshAfterStoreChange()
+void ReportWindowController::refreshAfterStoreChange(const StoreChanges &changes)
 {
-    // The list stays where the user scrolled to: a save elsewhere (or the running activity's regular
-    // update) must not move it.
+    if (!changes.anything && updateRowsInPlace(changes.updatedActivities))
+        return;
+    // The list stays where the user scrolled to: a save elsewhere must not move it.
     query(true);
+}
+
+bool ReportWindowController::updateRowsInPlace(const QSet<ObjectId> &activityIds)
+{
+    const ReportFilter filter = currentFilter();
+    if (!filter.projectIds.isEmpty() || !filter.taskIds.isEmpty())
+        return false;
+    QList<QPair<int, ReportRow>> replacements;
+    for (const ObjectId &id : activityIds) {
+        const int row = m_model->rowOf(id);
+        auto *activity = m_context.objectWithId<Activity>(id);
+        // Not listed before (it may be now), or gone: only a query can tell.
+        if (row < 0 || !activity)
+            return false;
+        ReportRow updated = ReportRowOfActivity::make(*activity);
+        // Listed somewhere else now, or no longer: the order or the filter decides anew.
+        if (updated.timeFrom != m_model->rowAt(row).timeFrom || !ReportRowOfActivity::passes(updated, filter))
+            return false;
+        replacements.append({row, std::move(updated)});
+    }
+    for (auto &[row, updated] : replacements)
+        m_model->replaceRow(row, std::move(updated));
+    updateTotals();
+    return true;
 }
 
 void ReportWindowController::query(bool keepScrollPosition)

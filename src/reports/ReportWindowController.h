@@ -26,6 +26,7 @@ class QToolButton;
 class ReportPeriodControl;
 class ReportTableModel;
 class StoreChangeWatcher;
+struct StoreChanges;
 
 // The report window: the activities of a period, narrowed by a search text and the invoiced status,
 // newest first, with their total duration; copy and export of the listed or selected activities.
@@ -65,8 +66,10 @@ public:
     // ---- Query and period ----
     // Lists the activities that pass the current filter, keeping the selection where it still is.
     void performQuery();
-    // The same after the store changed, keeping the rows in view where they are.
-    void refreshAfterStoreChange();
+    // The same after the store changed, keeping the rows in view where they are. Updates of listed
+    // activities made through this window's context are applied to their rows alone when they stay
+    // listed in the same place.
+    void refreshAfterStoreChange(const StoreChanges &changes);
     ReportFilter currentFilter() const;
     // The bounds of the selected period around the picker's date; none for All or while the period bar
     // is hidden.
@@ -146,6 +149,7 @@ protected:
 
 private:
     void query(bool keepScrollPosition);
+    bool updateRowsInPlace(const QSet<ObjectId> &activityIds);
     void buildTablePane();
     void buildPeriodBar();
     void buildPopupSearchBar();

@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcStoreWatch, "pendulo.reports.storewatch")
 
 StoreChangeWatcher::StoreChangeWatcher(Context &context, QObject *parent)
@@ -17,9 +19,14 @@ StoreChangeWatcher::StoreChangeWatcher(Context &context, QObject *parent)
     // Saves may be announced on a worker thread and while the saving context is still busy; the
     // queued connection runs the reaction later on this thread.
     ObjectStore &store = context.store();
-    connect(&store, &ObjectStore::saved, this, &StoreChangeWatcher::scheduleChanged, Qt::QueuedConnection);
-    connect(&store, &ObjectStore::mainContextMerged, this, &StoreChangeWatcher::scheduleChanged,
-            Qt::QueuedConnection);
+    connect(&store, &ObjectStore::saved, this, &StoreChangeWatcher::contextSaved, Qt::QueuedConnection);
+    connect(
+        &store, &ObjectStore::mainContextMerged, this,
+        [this] {
+            m_changes.anything = true;
+            scheduleChanged();
+        },
+        Qt::QueuedConnection);
 
     m_dataVersion = dataVersion();
     m_poll.setInterval(defaultPollIntervalMs);
@@ -45,6 +52,23 @@ void StoreChangeWatcher::checkDataVersion()
     if (version == m_dataVersion)
         return;
     m_dataVersion = version;
+    m_changes.anything = true;
+    scheduleChanged();
+}
+
+void StoreChangeWatcher::contextSaved(const SaveNotification &notification)
+{
+    // Only this context's own updates of activities are known in full: their objects here hold the
+    // saved values. (The running activity's regular update is one of them.)
+    const bool ownActivityUpdates =
+        notification.source == &m_context && notification.inserted.isEmpty() &&
+        notification.deleted.isEmpty() &&
+        SaveNotification::ofEntity(notification.updated, EntityType::Activity).size() ==
+            notification.updated.size();
+    if (ownActivityUpdates)
+        m_changes.updatedActivities.unite(notification.updated);
+    else
+        m_changes.anything = true;
     scheduleChanged();
 }
 
@@ -57,7 +81,7 @@ void StoreChangeWatcher::scheduleChanged()
         this,
         [this] {
             m_changePending = false;
-            Q_EMIT storeChanged();
+            Q_EMIT storeChanged(std::exchange(m_changes, StoreChanges()));
         },
         Qt::QueuedConnection);
 }

@@ -1,7 +1,22 @@
 #pragma once
 
+#include "core/store/ObjectId.h"
+#include "core/store/SaveNotification.h"
+
+#include <QMetaType>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
+
+// What changed since the last signal: the activities this window's context saved as updates, or
+// (`anything`) changes whose extent is not known here (inserts, deletes, projects and tasks, other
+// contexts and processes).
+struct StoreChanges
+{
+    bool anything = false;
+    QSet<ObjectId> updatedActivities;
+};
+Q_DECLARE_METATYPE(StoreChanges)
 
 class Context;
 
@@ -25,9 +40,10 @@ public:
     void checkDataVersion();
 
 Q_SIGNALS:
-    void storeChanged();
+    void storeChanged(const StoreChanges &changes);
 
 private:
+    void contextSaved(const SaveNotification &notification);
     void scheduleChanged();
     qint64 dataVersion() const;
 
@@ -35,4 +51,5 @@ private:
     QTimer m_poll;
     qint64 m_dataVersion = -1;
     bool m_changePending = false;
+    StoreChanges m_changes;
 };

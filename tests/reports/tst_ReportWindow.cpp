@@ -513,6 +513,63 @@ private Q_SLOTS:
         QTRY_COMPARE(f.listed(), QStringList({"from elsewhere", "second", "first"}));
     }
 
+    // Saves of listed activities through the window's own context (the running activity's end moving
+    // forward every half minute) update their rows alone; anything that may move a row or take it out
+    // of the list queries again.
+    void updatesOfListedActivities_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("end moves on")
+            << "end" << QStringList({"running", "earlier"}) << true << "Total: 02:30:00";
+        QTest::newRow("invoiced, all listed")
+            << "invoice" << QStringList({"running", "earlier"}) << true << "Total: 02:00:00";
+        QTest::newRow("text no longer found")
+            << "text" << QStringList{"earlier"} << false << "Total: 01:00:00";
+        QTest::newRow("start moves, order anew")
+            << "start" << QStringList({"earlier", "running"}) << false << "Total: 05:00:00";
+        QTest::newRow("moved out of the week")
+            << "out" << QStringList{"earlier"} << false << "Total: 01:00:00";
+    }
+
+    void updatesOfListedActivities()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, listed);
+        QFETCH(bool, inPlace);
+        QFETCH(QString, total);
+        Fixture f;
+        Activity *running = f.save("running", local(3, 15, 9), local(3, 15, 10));
+        f.save("earlier", local(3, 15, 7), local(3, 15, 8));
+        ReportWindowController &window = f.open();
+        window.searchField()->setText("r");
+        QCOMPARE(f.listed(), QStringList({"running", "earlier"}));
+        QSignalSpy resets(window.model(), &QAbstractItemModel::modelReset);
+
+        if (change == u"end")
+            running->setTimeTo(local(3, 15, 10, 30));
+        else if (change == u"invoice")
+            running->setInvoiced(true);
+        else if (change == u"text")
+            running->setText("finished");
+        else if (change == u"start")
+            running->setTimeFrom(local(3, 15, 6));
+        else if (change == u"out")
+            running->setTimeFrom(local(3, 1, 9)), running->setTimeTo(local(3, 1, 10));
+        QVERIFY(f.store.context().save());
+        // The save is announced, then the window refreshes, each on a later turn of the event loop.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(window.totalsLabel()->text(), total);
+        QCOMPARE(f.listed(), listed);
+        QCOMPARE(resets.count(), inPlace ? 0 : 1);
+        if (change == u"invoice")
+            QCOMPARE(window.model()->index(0, ReportColumns::Text).data(ReportTableModel::ActivityTagsRole),
+                     QVariant(QStringList{"Invoiced"}));
+    }
+
     void requeryAfterAStoreChangeKeepsTheScrollPosition()
     {
         Fixture f;
