@@ -148,8 +148,9 @@ void BM_WindowSearchAll(benchmark::State &state)
 }
 BENCHMARK(BM_WindowSearchAll)->Unit(benchmark::kMillisecond);
 
-// One activity's text changed and saved while the window lists "All" (or the week): the save and
-// the re-query the window makes of it, with the selection kept.
+// One activity's text changed and saved through the window's context while it lists "All" (or the
+// week): the save and the window's refresh of that row (the running activity's regular update is such
+// a save).
 void BM_RequeryAfterOneChange(benchmark::State &state)
 {
     ReportStore &store = reportStore();
