@@ -3,6 +3,7 @@
 
 #include "app/ActivityTextView.h"
 #include "app/LaunchArguments.h"
+#include "app/PdTaggedTextFieldCell.h"
 #include "app/StatusTexts.h"
 #include "app/controller/ComputerEventHandler.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
@@ -28,6 +29,8 @@
 #include "platform/Notifications.h"
 #include "platform/PdUserNotificationService.h"
 #include "platform/UrlOpener.h"
+#include "reports/ReportTableModel.h"
+#include "reports/ReportWindowController.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -107,6 +110,8 @@ Pendulo_AppDelegate::Pendulo_AppDelegate(PdSettings &settings, StoreController &
 
 Pendulo_AppDelegate::~Pendulo_AppDelegate()
 {
+    // It works on the store's main context, which ends with the store controller.
+    delete m_reportWindow.data();
     if (m_features.idleTimer)
         m_features.idleTimer->stop();
     if (m_launched && m_features.computerEvents)
@@ -447,12 +452,36 @@ void Pendulo_AppDelegate::onEditStartTimeButton()
 
 // ---- Other windows and commands ----
 
+ReportWindowController *Pendulo_AppDelegate::reportWindow() const
+{
+    return m_reportWindow;
+}
+
 void Pendulo_AppDelegate::showReport()
 {
-    if (m_features.windows)
+    if (m_features.windows) {
         m_features.windows->showReport();
-    else
-        qCInfo(lcAppController, "No report window in this build");
+        return;
+    }
+    if (!m_reportWindow) {
+        Context *context = managedObjectContext();
+        if (!context)
+            return;
+        static_assert(ReportTableModel::ActivityTagsRole == PdTaggedTextFieldCell::ActivityTagsRole);
+        // A window of its own (no parent), deleted when closed; the next request makes a new one.
+        auto *report = new ReportWindowController(*context, m_settings, *m_platform.clock);
+        report->setActivityTextCell(new PdTaggedTextFieldCell(report));
+        connect(report, &ReportWindowController::importRequested, this,
+                &Pendulo_AppDelegate::importActivities);
+        connect(report, &ReportWindowController::activeChanged, m_window.get(),
+                &MainWindow::setReportWindowMarked);
+        connect(report, &QObject::destroyed, m_window.get(),
+                [window = m_window.get()] { window->setReportWindowMarked(false); });
+        m_reportWindow = report;
+    }
+    m_reportWindow->show();
+    m_reportWindow->raise();
+    m_reportWindow->activateWindow();
 }
 
 void Pendulo_AppDelegate::importActivities()

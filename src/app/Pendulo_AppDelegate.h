@@ -32,6 +32,7 @@ class PDMainWindowStatusbarView;
 class PdSettings;
 class PdUserNotificationService;
 class Reminders;
+class ReportWindowController;
 class SecondaryWindows;
 class StatusItem;
 class StatusItemController;
@@ -132,6 +133,8 @@ public:
     bool hasIdlePrompt() const;
     // The start-time sheet while it is open.
     EditActivityStartTimeWindowController *editStartTimeWindow() const;
+    // The report window while it is open.
+    ReportWindowController *reportWindow() const;
 
     // ---- Display ----
     void updateTrackStatus();
@@ -141,6 +144,7 @@ public:
 
     // ---- Commands ----
     void onEditStartTimeButton();
+    // Brings the report window to the front, opening one when none is open.
     void showReport();
     void importActivities();
     void showPreferences(int tabIndex = std::numeric_limits<int>::max());
@@ -195,6 +199,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<UrlEventHandler> m_urlHandler;
     QPointer<EditActivityStartTimeWindowController> m_editStartTimeWindow;
+    QPointer<ReportWindowController> m_reportWindow;
     QString m_syncMenuTitle;
     std::optional<quint64> m_currentSync;
     bool m_launched = false;

@@ -20,4 +20,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcLoginItem)      // pendulo.platform.loginitem
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications)  // pendulo.platform.notifications
 Q_DECLARE_LOGGING_CATEGORY(lcSleep)          // pendulo.platform.sleep
 Q_DECLARE_LOGGING_CATEGORY(lcTimeZone)       // pendulo.platform.timezone
+Q_DECLARE_LOGGING_CATEGORY(lcStoreWatch)     // pendulo.reports.storewatch
+Q_DECLARE_LOGGING_CATEGORY(lcReportWindow)   // pendulo.reports.window
 Q_DECLARE_LOGGING_CATEGORY(lcSync)           // pendulo.sync

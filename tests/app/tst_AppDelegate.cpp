@@ -24,10 +24,12 @@
 #include "platform/fakes/FakeLoginItem.h"
 #include "platform/fakes/FakeStatusItem.h"
 #include "platform/fakes/FakeUrlOpener.h"
+#include "reports/ReportWindowController.h"
 #include "sync/DropboxAuthorization.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -255,6 +257,43 @@ private Q_SLOTS:
         QVERIFY(!program().launched);
         QVERIFY(!program().errorPresenter.presented.isEmpty());
         QVERIFY(!program().delegate->window()->isVisible());
+    }
+
+    // Window > Report, Ctrl+2 and the tray's Report all bring up the one report window; closing it
+    // releases it, and the next request makes a fresh one.
+    void reportWindowOpensOnceAndIsReleasedOnClose_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::newRow("window menu") << Place::Menu;
+        QTest::newRow("tray") << Place::Tray;
+    }
+
+    void reportWindowOpensOnceAndIsReleasedOnClose()
+    {
+        QFETCH(Place, place);
+        Pendulo_AppDelegate &app = launch();
+        auto request = [&] {
+            if (place == Place::Tray) {
+                program().tray.openMenu();
+                QVERIFY(program().tray.choose(TrayMenu::report));
+            } else
+                app.window()->windowAction(MainWindow::ReportWindowTag)->trigger();
+        };
+        QVERIFY(!app.reportWindow());
+        request();
+        QPointer<ReportWindowController> first = app.reportWindow();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        request();
+        QCOMPARE(app.reportWindow(), first.data());
+        QCOMPARE(app.window()->windowAction(MainWindow::ReportWindowTag)->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+2")));
+
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!app.reportWindow());
+        request();
+        QVERIFY(app.reportWindow());
     }
 
     void startAndStopFromEachPlace_data()
