@@ -36,6 +36,9 @@ QString text(const SettingDescription &description, const QVariant &value)
     case Form::Text:
     case Form::FieldList:
         return value.toString();
+    case Form::QtState:
+        return value.isValid() ? QStringLiteral("(%1 bytes of window state)").arg(value.toByteArray().size())
+                               : QString();
     }
     return value.toString();
 }
@@ -82,6 +85,7 @@ std::variant<QVariant, QString> parse(const SettingDescription &description, con
     }
     case Form::Date:
     case Form::FieldList:
+    case Form::QtState:
         break;
     }
     return QStringLiteral("cannot be set here");

@@ -807,6 +807,8 @@ private Q_SLOTS:
                 other = description.textChoices.constLast();
             else if (description.form == Form::Geometry)
                 other = QVariant::fromValue(SidebarGeometry{180.5, true});
+            else if (description.form == Form::QtState)
+                other = QByteArray("\x01\xd9state", 7);
             else
                 other = QStringLiteral("Call \"Bob\"; @Acme, = done");
             QVERIFY2(other != description.defaultValue, qPrintable(description.key));

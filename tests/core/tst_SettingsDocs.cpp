@@ -61,6 +61,8 @@ QString formWord(SettingDescription::Form form)
         return QStringLiteral("date");
     case Form::FieldList:
         return QStringLiteral("export format");
+    case Form::QtState:
+        return QStringLiteral("Qt state (bytes)");
     }
     return {};
 }

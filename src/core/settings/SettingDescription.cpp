@@ -144,6 +144,8 @@ QVariant SettingDescription::normalised(const QVariant &stored) const
         return stored;
     case Form::Geometry:
         return QVariant::fromValue(SidebarGeometry::parse(stored.toString()));
+    case Form::QtState:
+        return stored.isValid() ? QVariant(stored.toByteArray()) : defaultValue;
     }
     return stored;
 }
@@ -169,6 +171,8 @@ QVariant SettingDescription::storedForm(const QVariant &typed) const
         return typed;
     case Form::Geometry:
         return typed.value<SidebarGeometry>().storedText();
+    case Form::QtState:
+        return typed.toByteArray();
     }
     return typed;
 }

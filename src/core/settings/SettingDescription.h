@@ -24,6 +24,7 @@ struct SettingDescription
         Date,        // ISO 8601 in UTC with milliseconds
         FieldList,   // an export format, given meaning by the export layer
         Geometry,    // the report sidebar: "<width>, YES|NO"
+        QtState,     // opaque bytes that Qt saves and restores (window geometry, header state)
     };
 
     enum class ReadAt

@@ -167,6 +167,17 @@ QList<D> makeTable()
     t.append(oneZero("report_sidebar_tasks_ordered", false, "Tasks in the user's order instead of by name"));
     t.append(oneZero("reportSidebarDynamicItems", false,
                      "Sidebar lists only projects and tasks of the shown period"));
+    t.append({.key = "reportWindowGeometry",
+              .form = Form::QtState,
+              .programOnly = true,
+              .valuesText = "unreadable values are ignored",
+              .meaning = "Size and place of the report window, written when it closes"});
+    t.append(
+        {.key = "reportTableHeaderState",
+         .form = Form::QtState,
+         .programOnly = true,
+         .valuesText = "unreadable values are ignored; the activity column is always shown",
+         .meaning = "Widths, order and visibility of the report's columns, written when the window closes"});
     t.append({.key = "report_duration_format",
               .form = Form::DecimalText,
               .defaultValue = 0,
