@@ -28,6 +28,7 @@
 #include "platform/Notifications.h"
 #include "platform/PdUserNotificationService.h"
 #include "platform/UrlOpener.h"
+#include "prefs/PreferencesWindowController.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -107,6 +108,7 @@ Pendulo_AppDelegate::Pendulo_AppDelegate(PdSettings &settings, StoreController &
 
 Pendulo_AppDelegate::~Pendulo_AppDelegate()
 {
+    delete m_preferencesWindow;
     if (m_features.idleTimer)
         m_features.idleTimer->stop();
     if (m_launched && m_features.computerEvents)
@@ -469,9 +471,16 @@ void Pendulo_AppDelegate::showPreferences(int tabIndex)
         m_features.windows->showPreferences(tabIndex);
         return;
     }
-    qCInfo(lcAppController, "No preferences window in this build");
-    if (tabIndex == syncPreferencesTab)
-        showInformation(tr("Setup sync"), setupSyncMessage());
+    if (!m_preferencesWindow) {
+        PreferencesServices services;
+        services.notificationsAvailable = m_platform.notificationsAvailable;
+        services.showPreviewNotification = [this](int type) {
+            if (m_notificationService)
+                m_notificationService->showPreviewNotification(type);
+        };
+        m_preferencesWindow = new PreferencesWindowController(m_settings, services);
+    }
+    m_preferencesWindow->showPreferencesWithTabIdx(tabIndex);
 }
 
 QString Pendulo_AppDelegate::setupSyncMessage()

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 #include <limits>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@ class Notifications;
 class PDMainWindowStatusbarView;
 class PdSettings;
 class PdUserNotificationService;
+class PreferencesWindowController;
 class Reminders;
 class SecondaryWindows;
 class StatusItem;
@@ -66,6 +69,9 @@ public:
         // Features brings others.
         IdleTime *idleTime = nullptr;
         ComputerEventSource *computerEventSource = nullptr;
+        // Whether the desktop shows notifications (the preferences offer them only then); unset means
+        // it does.
+        std::function<bool()> notificationsAvailable;
     };
 
     // Parts that come with their own features; each may be absent, and its commands then do nothing
@@ -195,6 +201,8 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<UrlEventHandler> m_urlHandler;
     QPointer<EditActivityStartTimeWindowController> m_editStartTimeWindow;
+    // Made on request, deleted when it closes.
+    QPointer<PreferencesWindowController> m_preferencesWindow;
     QString m_syncMenuTitle;
     std::optional<quint64> m_currentSync;
     bool m_launched = false;
