@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -105,9 +107,13 @@ PrefPaneGeneralViewController::PrefPaneGeneralViewController(PdSettings &setting
     right->addWidget(makeRecentGroup());
     right->addWidget(makeBehaviourGroup());
     right->addStretch();
-    auto *columns = new QHBoxLayout(this);
+    auto *columns = new QBoxLayout(QBoxLayout::LeftToRight, this);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    // One column where two would not fit the screen (large fonts, small screens).
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen && sizeHint().width() > screen->availableGeometry().width() * 3 / 4)
+        columns->setDirection(QBoxLayout::TopToBottom);
 
     loadSettings();
     connectControls();
@@ -157,8 +163,8 @@ QWidget *PrefPaneGeneralViewController::makeRemindersGroup()
     m_reminderInterval = minutes(group, "reminderInterval", tr("Reminder interval"),
                                  NotificationSettings::MinInterval, NotificationSettings::MaxInterval);
     m_reminderNotification = checkBox(group, "reminderNotification", tr("Show a no&tification"));
-    m_reminderAttention = checkBox(group, "reminderAttention", tr("Mark the &taskbar entry"));
-    m_reminderRepeat = checkBox(group, "reminderRepeat", tr("Until Pendulo is brought to the &front"));
+    m_reminderAttention = checkBox(group, "reminderAttention", tr("Ask for attention in the &taskbar"));
+    m_reminderRepeat = checkBox(group, "reminderRepeat", tr("Repeat until Pendulo is in the &front"));
     addRow(form, tr("&Reminder:"), m_reminderChoice);
     addRow(form, tr("&Every:"), m_reminderInterval);
     form->addRow(QString(), m_reminderNotification);

@@ -40,6 +40,7 @@ PrefPaneSyncViewController::PrefPaneSyncViewController(PdSettings &settings,
     m_containerLayout->setContentsMargins(0, 0, 0, 0);
 
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto *label = new QLabel(tr("&Sync method:"), this);
     label->setBuddy(m_methodChoice);
     form->addRow(label, m_methodChoice);

@@ -11,9 +11,11 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
@@ -37,12 +39,13 @@ PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
     m_paneList->setIconSize(QSize(24, 24));
     m_paneList->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_paneList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_paneList->setSpacing(3);
     m_pages->setObjectName(QStringLiteral("preferencesPage"));
 
     addPane(m_general, tr("General"), QStringLiteral("preferences-system"));
     addPane(m_export, tr("Export"), QStringLiteral("document-export"));
     addPane(m_sync, tr("Sync"), QStringLiteral("emblem-synchronizing"));
-    m_paneList->setFixedWidth(m_paneList->sizeHintForColumn(0) + 2 * m_paneList->frameWidth() + 16);
+    m_paneList->setFixedWidth(m_paneList->sizeHintForColumn(0) + 2 * m_paneList->frameWidth() + 24);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(tr("Close preferences"));
@@ -62,7 +65,22 @@ PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
             showTabAtIndex(row);
     });
     showTabAtIndex(GeneralPane);
-    resize(sizeHint().boundedTo(QSize(1000, 700)));
+    resize(initialSize());
+}
+
+QSize PreferencesWindowController::initialSize() const
+{
+    // Every page whole without scrolling where the screen allows it; the pages scroll on smaller
+    // screens and in large fonts.
+    QSize pages;
+    for (const PrefPane *pane : m_prefPanes)
+        pages = pages.expandedTo(pane->sizeHint());
+    const QSize frame = sizeHint() - m_pages->sizeHint();
+    QSize wanted = pages + frame + QSize(style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0);
+    const QScreen *shown = screen();
+    if (shown)
+        wanted = wanted.boundedTo(shown->availableGeometry().size() * 9 / 10);
+    return wanted;
 }
 
 void PreferencesWindowController::addPane(PrefPane *pane, const QString &title, const QString &iconName)

@@ -51,6 +51,7 @@ protected:
 
 private:
     void addPane(PrefPane *pane, const QString &title, const QString &iconName);
+    QSize initialSize() const;
 
     PdSettings &m_settings;
     QListWidget *m_paneList;
