@@ -20,7 +20,7 @@
 
 PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
                                                          const PreferencesServices &services, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QMainWindow(parent)
     , m_settings(settings)
     , m_paneList(new QListWidget(this))
     , m_pages(new QStackedWidget(this))
@@ -30,7 +30,6 @@ PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
 {
     setObjectName(QStringLiteral("preferencesWindow"));
     setWindowTitle(tr("Pendulo Preferences"));
-    setAccessibleName(tr("Preferences"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_paneList->setObjectName(QStringLiteral("preferencesPages"));
@@ -47,7 +46,7 @@ PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
     addPane(m_sync, tr("Sync"), QStringLiteral("emblem-synchronizing"));
     m_paneList->setFixedWidth(m_paneList->sizeHintForColumn(0) + 2 * m_paneList->frameWidth() + 24);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(tr("Close preferences"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     auto *escape = new QShortcut(QKeySequence::Cancel, this);
@@ -56,7 +55,9 @@ PreferencesWindowController::PreferencesWindowController(PdSettings &settings,
     auto *body = new QHBoxLayout;
     body->addWidget(m_paneList);
     body->addWidget(m_pages, 1);
-    auto *layout = new QVBoxLayout(this);
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    auto *layout = new QVBoxLayout(central);
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
 
@@ -128,7 +129,7 @@ void PreferencesWindowController::saveAllSettings()
 
 void PreferencesWindowController::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         saveAllSettings();
 }

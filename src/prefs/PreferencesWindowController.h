@@ -3,7 +3,7 @@
 #include "prefs/PreferencesServices.h"
 
 #include <QList>
-#include <QWidget>
+#include <QMainWindow>
 
 class PdSettings;
 class PrefPane;
@@ -16,7 +16,7 @@ class QStackedWidget;
 // The preferences window: General, Export and Sync, one page at a time, chosen from the list at its
 // side. Pending edits of the pages are saved when the window loses the focus and when it closes; the
 // window deletes itself on closing, so every opening reads the settings afresh.
-class PreferencesWindowController : public QWidget
+class PreferencesWindowController : public QMainWindow
 {
     Q_OBJECT
 
