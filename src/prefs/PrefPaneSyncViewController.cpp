@@ -52,6 +52,11 @@ PrefPaneSyncViewController::PrefPaneSyncViewController(PdSettings &settings,
     connect(m_methodChoice, &QComboBox::activated, this,
             [this](int index) { setCurrentSyncMethod(m_methodChoice->itemData(index).toInt()); });
     loadSettings();
+    // A method chosen elsewhere (`pendulo settings`) shows here.
+    connect(&m_settings, &PdSettings::syncMethodChanged, this, [this](int method) {
+        if (method != m_currentSyncMethod)
+            setCurrentSyncMethod(method);
+    });
 }
 
 void PrefPaneSyncViewController::loadSettings()

@@ -273,6 +273,27 @@ private Q_SLOTS:
         QCOMPARE(shown(widget), expected);
     }
 
+    void anOpenWindowFollowsTheCommandLine()
+    {
+        SettingsFile file;
+        PreferencesWindowController window(file.settings);
+        QVERIFY(!window.generalPane()->statusbarTypeEnabled());
+        QVERIFY(!penduloSettings({QStringLiteral("appearance"), QStringLiteral("3")})
+                     .startsWith(QLatin1String("failed")));
+        QVERIFY(!penduloSettings({QStringLiteral("syncMethod"), QStringLiteral("1")})
+                     .startsWith(QLatin1String("failed")));
+        QVERIFY(!penduloSettings({QStringLiteral("idleDetectionTimeout"), QStringLiteral("33")})
+                     .startsWith(QLatin1String("failed")));
+
+        file.settings.reloadFile();
+
+        QCOMPARE(shown(window.findChild<QComboBox *>(QStringLiteral("appearance"))), QVariant(3));
+        QVERIFY(window.generalPane()->statusbarTypeEnabled());
+        QCOMPARE(shown(window.findChild<QSpinBox *>(QStringLiteral("idleInterval"))), QVariant(33));
+        QCOMPARE(shown(window.findChild<QComboBox *>(QStringLiteral("syncMethod"))), QVariant(1));
+        QCOMPARE(window.syncPane()->hostedPane()->objectName(), QStringLiteral("dropboxPaneSlot"));
+    }
+
     void theCommandLineReadsWhatControlsWrote_data()
     {
         QTest::addColumn<QString>("control");
