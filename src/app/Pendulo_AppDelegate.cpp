@@ -483,13 +483,6 @@ void Pendulo_AppDelegate::showPreferences(int tabIndex)
     m_preferencesWindow->showPreferencesWithTabIdx(tabIndex);
 }
 
-QString Pendulo_AppDelegate::setupSyncMessage()
-{
-    return tr("To sync with Dropbox, connect your account on the command line with\n\n"
-              "    pendulo dropbox connect --token\n\n"
-              "Pendulo then syncs on its own and whenever you choose the sync command.");
-}
-
 void Pendulo_AppDelegate::showInformation(const QString &title, const QString &text)
 {
     // Not modal to the whole program: tracking and the status item keep working meanwhile.

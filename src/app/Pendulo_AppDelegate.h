@@ -91,8 +91,6 @@ public:
 
     // The preferences pane of the sync settings.
     static constexpr int syncPreferencesTab = 2;
-    // What "Setup sync" tells while there is no preferences window: how to connect Dropbox.
-    static QString setupSyncMessage();
 
     static inline const QUrl onlineHelpBase = QUrl(QStringLiteral("https://penduloapp.com/manual/"));
     static inline const QUrl privacyPolicyUrl = QUrl(QStringLiteral("https://penduloapp.com/privacy"));

@@ -110,7 +110,19 @@ PrefPane *PrefPaneSyncViewController::makePane(int method)
         return nullptr;
     if (m_services.makeDropboxPane)
         return m_services.makeDropboxPane(m_syncOptionsContainer);
+    // Until this build has a Dropbox pane the account is connected on the command line.
     auto *slot = new EmptyPrefPane(m_syncOptionsContainer);
     slot->setObjectName(QStringLiteral("dropboxPaneSlot"));
+    auto *layout = new QVBoxLayout(slot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *hint = new QLabel(tr("Connect your Dropbox account on the command line with\n\n"
+                               "    pendulo dropbox connect --token\n\n"
+                               "Pendulo then syncs on its own and whenever you choose the sync command."),
+                            slot);
+    hint->setObjectName(QStringLiteral("dropboxConnectHint"));
+    hint->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addStretch();
     return slot;
 }
