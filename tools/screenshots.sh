@@ -13,14 +13,14 @@ cd "$root"
 cmake --build --preset debug --target pendulo-gallery -j2 >/dev/null
 mkdir -p "$out"
 
-# shoot SCENE NAME: shows one scene of the gallery and photographs the whole screen.
+# shoot SCENE NAME [SCREEN [ARGUMENT]]: shows one scene of the gallery and photographs the whole screen.
 shoot() {
-    xvfb-run -a -s "-screen 0 800x450x24" sh -c '
-        "$1" "$2" &
+    xvfb-run -a -s "-screen 0 ${3:-800x450}x24" sh -c '
+        "$1" "$2" $4 &
         pid=$!
         sleep 2
         import -window root "$3"
-        kill $pid' shoot "$bin/pendulo-gallery" "$1" "$out/$2.png"
+        kill $pid' shoot "$bin/pendulo-gallery" "$1" "$out/$2.png" "${4:-}"
     echo "$out/$2.png"
 }
 
@@ -29,6 +29,13 @@ shoot window-tracking main-window-tracking
 shoot window-error main-window-error
 shoot completion completion-popup
 shoot previous previous-activities
+
+# The preferences pages on the smallest screen they must fit, and the General page in a large font.
+shoot preferences-general preferences-general 1024x768
+shoot preferences-csv preferences-csv 1024x768
+shoot preferences-xml preferences-xml 1024x768
+shoot preferences-sync preferences-sync 1024x768
+shoot preferences-general preferences-general-large-font 1024x768 14
 
 # The tray icons at 16 and 22 pixels on a light and a dark panel, enlarged four times.
 QT_QPA_PLATFORM=offscreen "$bin/pendulo-gallery" tray-icons "$out/tray-icons.png"

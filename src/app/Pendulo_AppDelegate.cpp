@@ -29,6 +29,7 @@
 #include "platform/Notifications.h"
 #include "platform/PdUserNotificationService.h"
 #include "platform/UrlOpener.h"
+#include "prefs/PreferencesWindowController.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowController.h"
 
@@ -112,6 +113,7 @@ Pendulo_AppDelegate::~Pendulo_AppDelegate()
 {
     // It works on the store's main context, which ends with the store controller.
     delete m_reportWindow.data();
+    delete m_preferencesWindow;
     if (m_features.idleTimer)
         m_features.idleTimer->stop();
     if (m_launched && m_features.computerEvents)
@@ -498,16 +500,16 @@ void Pendulo_AppDelegate::showPreferences(int tabIndex)
         m_features.windows->showPreferences(tabIndex);
         return;
     }
-    qCInfo(lcAppController, "No preferences window in this build");
-    if (tabIndex == syncPreferencesTab)
-        showInformation(tr("Setup sync"), setupSyncMessage());
-}
-
-QString Pendulo_AppDelegate::setupSyncMessage()
-{
-    return tr("To sync with Dropbox, connect your account on the command line with\n\n"
-              "    pendulo dropbox connect --token\n\n"
-              "Pendulo then syncs on its own and whenever you choose the sync command.");
+    if (!m_preferencesWindow) {
+        PreferencesServices services;
+        services.notificationsAvailable = m_platform.notificationsAvailable;
+        services.showPreviewNotification = [this](int type) {
+            if (m_notificationService)
+                m_notificationService->showPreviewNotification(type);
+        };
+        m_preferencesWindow = new PreferencesWindowController(m_settings, services);
+    }
+    m_preferencesWindow->showPreferencesWithTabIdx(tabIndex);
 }
 
 void Pendulo_AppDelegate::showInformation(const QString &title, const QString &text)

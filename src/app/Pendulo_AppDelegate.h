@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 #include <limits>
 #include <memory>
 #include <optional>
@@ -31,6 +33,7 @@ class Notifications;
 class PDMainWindowStatusbarView;
 class PdSettings;
 class PdUserNotificationService;
+class PreferencesWindowController;
 class Reminders;
 class ReportWindowController;
 class SecondaryWindows;
@@ -67,6 +70,9 @@ public:
         // Features brings others.
         IdleTime *idleTime = nullptr;
         ComputerEventSource *computerEventSource = nullptr;
+        // Whether the desktop shows notifications (the preferences offer them only then); unset means
+        // it does.
+        std::function<bool()> notificationsAvailable;
     };
 
     // Parts that come with their own features; each may be absent, and its commands then do nothing
@@ -86,8 +92,6 @@ public:
 
     // The preferences pane of the sync settings.
     static constexpr int syncPreferencesTab = 2;
-    // What "Setup sync" tells while there is no preferences window: how to connect Dropbox.
-    static QString setupSyncMessage();
 
     static inline const QUrl onlineHelpBase = QUrl(QStringLiteral("https://penduloapp.com/manual/"));
     static inline const QUrl privacyPolicyUrl = QUrl(QStringLiteral("https://penduloapp.com/privacy"));
@@ -200,6 +204,8 @@ private:
     std::unique_ptr<UrlEventHandler> m_urlHandler;
     QPointer<EditActivityStartTimeWindowController> m_editStartTimeWindow;
     QPointer<ReportWindowController> m_reportWindow;
+    // Made on request, deleted when it closes.
+    QPointer<PreferencesWindowController> m_preferencesWindow;
     QString m_syncMenuTitle;
     std::optional<quint64> m_currentSync;
     bool m_launched = false;

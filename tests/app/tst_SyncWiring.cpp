@@ -12,11 +12,13 @@
 #include "platform/fakes/FakeLoginItem.h"
 #include "platform/fakes/FakeNotifications.h"
 #include "platform/fakes/FakeStatusItem.h"
+#include "prefs/PreferencesWindowController.h"
 #include "sync/DropboxAuthorization.h"
 #include "sync/DropboxConnection.h"
 #include "sync/PDDropboxSyncBackend.h"
 #include "sync/SyncLock.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSettings>
@@ -203,7 +205,7 @@ private Q_SLOTS:
                                   30000);
     }
 
-    void setupSyncExplainsTheCommandLine()
+    void setupSyncOpensTheSyncPreferences()
     {
         Program &program = *m_program;
         program.settings.setSyncMethod(PdSettings::SyncNone);
@@ -212,10 +214,15 @@ private Q_SLOTS:
 
         app.onSyncAction();
         QCOMPARE(program.backendsMade, 0);
-        auto *box = app.window()->findChild<QMessageBox *>();
-        QVERIFY(box);
-        QVERIFY(box->isVisible());
-        QVERIFY(box->text().contains(QStringLiteral("pendulo dropbox connect --token")));
+        PreferencesWindowController *preferences = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *window = qobject_cast<PreferencesWindowController *>(widget);
+                window && window->isVisible())
+                preferences = window;
+        }
+        QVERIFY(preferences);
+        QCOMPARE(preferences->selectedTabIdx(), int(PreferencesWindowController::SyncPane));
+        preferences->close();
     }
 
     void dropboxAddressConnectsTheAccount()

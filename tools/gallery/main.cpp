@@ -1,5 +1,6 @@
 // pendulo-gallery: shows the desktop program's pieces in fixed states, for screenshots and visual checks.
 //   pendulo-gallery window-idle | window-error | window-tracking | completion | tray-icons [file.png]
+//   pendulo-gallery preferences-general | preferences-csv | preferences-xml | preferences-sync [font size]
 // "tray-icons" with a file name writes the renderings, enlarged, into that PNG instead of showing them.
 
 #include "app/ActivityTextView.h"
@@ -8,6 +9,9 @@
 #include "app/window/MainWindow.h"
 #include "app/window/MessageLine.h"
 #include "app/window/PDMainWindowStatusbarView.h"
+#include "core/settings/PdSettings.h"
+#include "prefs/PrefPaneExportViewController.h"
+#include "prefs/PreferencesWindowController.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,6 +19,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -70,6 +77,38 @@ QImage trayIconSheet()
 
 } // namespace
 
+// The preferences window on a page, over settings of its own; `pointSize` 0 keeps the desktop's font.
+int showPreferences(const QString &page, int pointSize)
+{
+    if (pointSize > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    QTemporaryDir folder;
+    QSettings store(folder.filePath(QStringLiteral("Pendulo.conf")), QSettings::IniFormat);
+    PdSettings settings(&store);
+    settings.setAppAppearance(PdSettings::AppearanceDockAndStatusbar);
+    settings.setAppStatusbarType(PdSettings::StatusbarIconAndTimer);
+    settings.setIdleTimeoutDetection(true);
+    PreferencesServices services;
+    services.notificationsAvailable = [] { return true; };
+    auto *window = new PreferencesWindowController(settings, services);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->move(0, 0);
+    int index = PreferencesWindowController::GeneralPane;
+    if (page == QLatin1String("csv") || page == QLatin1String("xml"))
+        index = PreferencesWindowController::ExportPane;
+    else if (page == QLatin1String("sync"))
+        index = PreferencesWindowController::SyncPane;
+    if (page == QLatin1String("xml"))
+        window->exportPane()->tabs()->setCurrentIndex(1);
+    window->showPreferencesWithTabIdx(index);
+    const int status = QApplication::exec();
+    delete window;
+    return status;
+}
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
@@ -86,6 +125,9 @@ int main(int argc, char *argv[])
         label->show();
         return QApplication::exec();
     }
+
+    if (scene.startsWith(QLatin1String("preferences-")))
+        return showPreferences(scene.mid(int(qstrlen("preferences-"))), arguments.value(2).toInt());
 
     MainWindow window;
     window.move(40, 40);

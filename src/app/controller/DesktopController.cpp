@@ -98,6 +98,7 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
     const std::unique_ptr<IdleTime> idleTime = DesktopCapabilities::makeIdleTime(clock);
     platform.computerEventSource = &computerEvents;
     platform.idleTime = idleTime.get();
+    platform.notificationsAvailable = [] { return DesktopCapabilities::hasNotificationService(); };
     Pendulo_AppDelegate::Features features;
     features.dropboxAuthorization = &dropboxAuthorization;
     features.dropboxConnection = &dropboxConnection;

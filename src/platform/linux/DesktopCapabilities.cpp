@@ -115,6 +115,11 @@ std::unique_ptr<IdleTime> makeIdleTime(Clock &clock, const QDBusConnection &sess
     return nullptr;
 }
 
+bool hasNotificationService(const QDBusConnection &sessionBus)
+{
+    return hasService(sessionBus, QStringLiteral("org.freedesktop.Notifications"), true);
+}
+
 QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
                          const QDBusConnection &sessionBus)
 {

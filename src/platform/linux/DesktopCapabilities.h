@@ -31,6 +31,9 @@ struct Capability
 std::unique_ptr<IdleTime> makeIdleTime(Clock &clock,
                                        const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
 
+// Whether a notification service runs or can be started on the session bus.
+bool hasNotificationService(const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
+
 // Every capability, in a fixed order. `idleTime` and `events` are the ones the program uses.
 QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
                          const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
