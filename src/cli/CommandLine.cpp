@@ -8,6 +8,7 @@
 #include "cli/ReportCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SyncCommand.h"
+#include "cli/TrackingCommand.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -23,6 +24,13 @@ struct Verb
 };
 
 constexpr Verb Verbs[] = {
+    {"start", TrackingCommand::start, "Start tracking an activity in the desktop program"},
+    {"update", TrackingCommand::update, "Change the running activity's text"},
+    {"stop", TrackingCommand::stop, "Stop tracking"},
+    {"toggle", TrackingCommand::toggle, "Stop tracking, or resume the most recent activity"},
+    {"resume", TrackingCommand::resume, "Start a recent activity again"},
+    {"status", TrackingCommand::status, "Show what is tracked, as one line or JSON"},
+    {"show", TrackingCommand::show, "Bring the main, report or preferences window forward"},
     {"report", ReportCommand::run, "List the activities of a period and their total"},
     {"export", ExportCommand::run, "Write activities to a CSV or XML file"},
     {"import", ImportCommand::run, "Import the activities of an XML file"},

@@ -4,6 +4,7 @@
 #include "app/controller/DesktopSyncScheduler.h"
 #include "app/controller/MessageBoxErrorPresenter.h"
 #include "app/controller/MessageBoxQuitConfirmation.h"
+#include "app/dbus/TrackingService.h"
 #include "app/linux/DesktopUrlOpener.h"
 #include "app/linux/TrayStatusItem.h"
 #include "app/window/MainWindow.h"
@@ -116,6 +117,9 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
 
     if (!delegate.applicationDidFinishLaunching(arguments))
         return 1;
+    // Scripts, status bars and the command line's tracking verbs reach the program here.
+    TrackingService trackingService(delegate, clock);
+    trackingService.registerOn(QDBusConnection::sessionBus());
     return QApplication::exec();
 }
 
