@@ -4,6 +4,9 @@
 #include <QDBusError>
 #include <QDBusMessage>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 const QString Service = QStringLiteral("com.penduloapp.Pendulo");
@@ -32,15 +35,21 @@ QString describe(const QDBusMessage &reply)
 TrackingBus::Reply TrackingBus::call(const QString &method, const QVariantList &arguments)
 {
     Reply result;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    // A connection of its own, closed before the program ends: the bus's thread then no longer
+    // delivers messages while the program's types are being torn down.
+    const QString connectionName = QStringLiteral("pendulo-tracking-verb");
+    const QDBusMessage reply = [&] {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        if (!bus.isConnected())
+            return QDBusMessage();
+        QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, CallTimeoutMs);
+    }();
+    QDBusConnection::disconnectFromBus(connectionName);
+    if (reply.type() == QDBusMessage::InvalidMessage)
         result.error = QStringLiteral("no session bus is reachable; this command needs a desktop session");
-        return result;
-    }
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, method);
-    message.setArguments(arguments);
-    const QDBusMessage reply = bus.call(message, QDBus::Block, CallTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
+    else if (reply.type() == QDBusMessage::ErrorMessage)
         result.error = describe(reply);
     else
         result.values = reply.arguments();
@@ -65,4 +74,11 @@ std::optional<TrackingBus::Status> TrackingBus::status(QString *error)
     status.start = reply.values.at(2).toString();
     status.elapsed = reply.values.at(3).toLongLong();
     return status;
+}
+
+void TrackingBus::exitNow(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -30,4 +30,9 @@ public:
         qint64 elapsed = 0;
     };
     static std::optional<Status> status(QString *error);
+
+    // Ends the program at once with `status` once the answer is printed. Qt's bus thread may still be
+    // handling the closed connection while the program's types are torn down at a normal exit, which
+    // now and then printed warnings after the command's own output.
+    [[noreturn]] static void exitNow(int status);
 };

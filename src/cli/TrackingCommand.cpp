@@ -26,12 +26,12 @@ std::optional<int> parseVerb(VerbArguments &verb, const QStringList &arguments, 
     return verb.expectPositional(minPositional, maxPositional);
 }
 
-int callAndReport(const QString &verb, const QString &method, const QVariantList &values = {})
+[[noreturn]] void callAndReport(const QString &verb, const QString &method, const QVariantList &values = {})
 {
     const TrackingBus::Reply reply = TrackingBus::call(method, values);
     if (reply.failed())
-        return CliStatus::fail(verb, reply.error, CliStatus::Failure);
-    return CliStatus::Success;
+        TrackingBus::exitNow(CliStatus::fail(verb, reply.error, CliStatus::Failure));
+    TrackingBus::exitNow(CliStatus::Success);
 }
 
 // A verb that sends its words, joined, as the activity text.
@@ -47,7 +47,7 @@ int sendText(const QString &verbName, const QString &method, const QString &desc
             parseVerb(verb, arguments, 1, std::numeric_limits<qsizetype>::max()))
         return *status;
     const QString text = verb.parser().positionalArguments().join(QLatin1Char(' '));
-    return callAndReport(verbName, method, {text});
+    callAndReport(verbName, method, {text});
 }
 
 // A verb without arguments that calls one method.
@@ -58,7 +58,7 @@ int callPlain(const QString &verbName, const QString &method, const QString &des
     verb.setHelpEpilogue(SessionNote);
     if (const std::optional<int> status = parseVerb(verb, arguments, 0, 0))
         return *status;
-    return callAndReport(verbName, method);
+    callAndReport(verbName, method);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ int TrackingCommand::resume(const QStringList &arguments)
                                        .arg(verb.parser().positionalArguments().constFirst()),
                                    CliStatus::UsageError);
     }
-    return callAndReport(verbName, QStringLiteral("Resume"), {index});
+    callAndReport(verbName, QStringLiteral("Resume"), {index});
 }
 
 int TrackingCommand::status(const QStringList &arguments)
@@ -143,7 +143,7 @@ int TrackingCommand::status(const QStringList &arguments)
     QString error;
     const std::optional<TrackingBus::Status> state = TrackingBus::status(&error);
     if (!state)
-        return CliStatus::fail(verbName, error, CliStatus::Failure);
+        TrackingBus::exitNow(CliStatus::fail(verbName, error, CliStatus::Failure));
     const QString line =
         state->tracking ? statusLine(state->elapsed, state->text) : QStringLiteral("Not tracking");
     if (verb.parser().isSet(json)) {
@@ -163,7 +163,7 @@ int TrackingCommand::status(const QStringList &arguments)
     } else {
         CliStatus::print(line + QLatin1Char('\n'));
     }
-    return state->tracking ? CliStatus::Success : NotTracking;
+    TrackingBus::exitNow(state->tracking ? CliStatus::Success : NotTracking);
 }
 
 int TrackingCommand::show(const QStringList &arguments)
@@ -188,5 +188,5 @@ int TrackingCommand::show(const QStringList &arguments)
         return CliStatus::fail(
             verbName, QStringLiteral("unknown window \"%1\"; choose main, report or preferences").arg(window),
             CliStatus::UsageError);
-    return callAndReport(verbName, *method);
+    callAndReport(verbName, *method);
 }

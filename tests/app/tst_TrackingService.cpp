@@ -243,6 +243,8 @@ private Q_SLOTS:
         const QStringList tracking{QStringLiteral("Stop"), QStringLiteral("Start Write offer @Acme")};
         QTest::newRow("empty start") << stopped << "Start" << QVariant(QStringLiteral("   "))
                                      << "Activity can not be empty!";
+        QTest::newRow("start while tracking") << tracking << "Start" << QVariant(QStringLiteral("Call Bob"))
+                                              << "Stop previous activity before tracking new!";
         QTest::newRow("update while not tracking")
             << stopped << "Update" << QVariant(QStringLiteral("Call Bob"))
             << "Can not update. Not tracking...";
