@@ -59,6 +59,36 @@ bool isVersion(const QString &argument)
     return argument == u"--version" || argument == u"-v";
 }
 
+// The options Qt takes for the desktop program itself (with one dash or two).
+bool isDesktopOption(const QString &argument)
+{
+    static const QStringList options = {
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("name"),
+        QStringLiteral("title"),
+        QStringLiteral("visual"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("sync"),
+    };
+    QString name = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+    name = name.left(name.indexOf(u'='));
+    return options.contains(name);
+}
+
 QString programHelp()
 {
     QString text = QStringLiteral("Usage: pendulo [COMMAND [options]]\n\n"
@@ -84,10 +114,11 @@ bool CommandLine::handles(int argc, char *argv[])
     const QString first = QString::fromLocal8Bit(argv[1]);
     if (verbNamed(first) || isHelp(first) || isVersion(first))
         return true;
-    // A bare word that is neither the helper's launch argument nor an address is a misspelt command:
-    // answer it here rather than starting the desktop program.
-    return !first.isEmpty() && !first.startsWith(u'-') && !first.contains(u':') &&
-           first != u"launchFromHelper";
+    // An option of neither Pendulo nor Qt, or a bare word that is neither the helper's launch argument
+    // nor an address, is a mistake: answer it here rather than starting the desktop program.
+    if (first.startsWith(u'-'))
+        return first != u"-" && !isDesktopOption(first);
+    return !first.isEmpty() && !first.contains(u':') && first != u"launchFromHelper";
 }
 
 int CommandLine::run(int argc, char *argv[])
@@ -118,6 +149,10 @@ int CommandLine::run(int argc, char *argv[])
     }
     if (const Verb *verb = verbNamed(first))
         return verb->run(arguments);
+    if (first.startsWith(u'-'))
+        return CliStatus::fail(QString(),
+                               QStringLiteral("unknown option '%1'; see 'pendulo --help'").arg(first),
+                               CliStatus::UsageError);
     return CliStatus::fail(QString(),
                            QStringLiteral("'%1' is not a command; see 'pendulo --help'").arg(first),
                            CliStatus::UsageError);
