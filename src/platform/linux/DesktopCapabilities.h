@@ -34,7 +34,8 @@ std::unique_ptr<IdleTime> makeIdleTime(Clock &clock,
 
 // The global shortcut: a key grab on a real X11 session, else the desktop portal's GlobalShortcuts.
 // Null when neither is offered (GNOME on Wayland before the portal): the user then binds a command.
-std::unique_ptr<GlobalShortcut> makeGlobalShortcut(const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
+std::unique_ptr<GlobalShortcut>
+makeGlobalShortcut(const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
 
 // Every capability, in a fixed order. `idleTime` and `events` are the ones the program uses.
 QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
