@@ -5,7 +5,7 @@
 #include "app/Pendulo_AppDelegate.h"
 #include "app/StatusTexts.h"
 #include "app/controller/TrackingCommands.h"
-#include "app/dbus/trackingadaptor.h"
+#include "tracking_adaptor.h"
 #include "core/entities/Activity.h"
 #include "core/settings/PdSettings.h"
 #include "core/tracking/ActivityManager.h"
