@@ -5,11 +5,11 @@
 #include "app/Pendulo_AppDelegate.h"
 #include "app/StatusTexts.h"
 #include "app/controller/TrackingCommands.h"
-#include "tracking_adaptor.h"
 #include "core/entities/Activity.h"
 #include "core/settings/PdSettings.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
+#include "tracking_adaptor.h"
 
 #include <QDBusConnectionInterface>
 #include <QLoggingCategory>
