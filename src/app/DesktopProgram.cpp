@@ -10,8 +10,28 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
+
+namespace {
+
+// Qt would abort without a display: say in one line what the user can do instead.
+bool hasGraphicalSession()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
 int runDesktopProgram(int argc, char *argv[])
 {
+    if (!hasGraphicalSession()) {
+        std::fputs(
+            "pendulo: the desktop program needs a graphical session; without one, use the command-line "
+            "verbs (start, stop, status, report, export, ...; see 'pendulo --help')\n",
+            stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pendulo"));
     QApplication::setOrganizationName(QStringLiteral("Pendulo"));

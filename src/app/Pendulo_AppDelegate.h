@@ -135,6 +135,9 @@ public:
     Reminders *reminders() const { return m_features.reminders; }
     QString syncMenuTitle() const { return m_syncMenuTitle; }
     bool hasIdlePrompt() const;
+    // False where the desktop lets no program take a global shortcut: the recorder then explains
+    // how to bind the command instead.
+    bool canRegisterGlobalHotKey() const { return m_features.hotKeyMonitor != nullptr; }
     // The start-time sheet while it is open.
     EditActivityStartTimeWindowController *editStartTimeWindow() const;
     // The report window while it is open.

@@ -8,6 +8,7 @@
 #include "cli/ReportCommand.h"
 #include "cli/SettingsCommand.h"
 #include "cli/SyncCommand.h"
+#include "cli/TrackingCommand.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -23,6 +24,13 @@ struct Verb
 };
 
 constexpr Verb Verbs[] = {
+    {"start", TrackingCommand::start, "Start tracking an activity in the desktop program"},
+    {"update", TrackingCommand::update, "Change the running activity's text"},
+    {"stop", TrackingCommand::stop, "Stop tracking"},
+    {"toggle", TrackingCommand::toggle, "Stop tracking, or resume the most recent activity"},
+    {"resume", TrackingCommand::resume, "Start a recent activity again"},
+    {"status", TrackingCommand::status, "Show what is tracked, as one line or JSON"},
+    {"show", TrackingCommand::show, "Bring the main, report or preferences window forward"},
     {"report", ReportCommand::run, "List the activities of a period and their total"},
     {"export", ExportCommand::run, "Write activities to a CSV or XML file"},
     {"import", ImportCommand::run, "Import the activities of an XML file"},
@@ -51,6 +59,36 @@ bool isVersion(const QString &argument)
     return argument == u"--version" || argument == u"-v";
 }
 
+// The options Qt takes for the desktop program itself (with one dash or two).
+bool isDesktopOption(const QString &argument)
+{
+    static const QStringList options = {
+        QStringLiteral("platform"),
+        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"),
+        QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),
+        QStringLiteral("reverse"),
+        QStringLiteral("session"),
+        QStringLiteral("style"),
+        QStringLiteral("stylesheet"),
+        QStringLiteral("widgetcount"),
+        QStringLiteral("display"),
+        QStringLiteral("geometry"),
+        QStringLiteral("name"),
+        QStringLiteral("title"),
+        QStringLiteral("visual"),
+        QStringLiteral("nograb"),
+        QStringLiteral("dograb"),
+        QStringLiteral("sync"),
+    };
+    QString name = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+    name = name.left(name.indexOf(u'='));
+    return options.contains(name);
+}
+
 QString programHelp()
 {
     QString text = QStringLiteral("Usage: pendulo [COMMAND [options]]\n\n"
@@ -76,10 +114,11 @@ bool CommandLine::handles(int argc, char *argv[])
     const QString first = QString::fromLocal8Bit(argv[1]);
     if (verbNamed(first) || isHelp(first) || isVersion(first))
         return true;
-    // A bare word that is neither the helper's launch argument nor an address is a misspelt command:
-    // answer it here rather than starting the desktop program.
-    return !first.isEmpty() && !first.startsWith(u'-') && !first.contains(u':') &&
-           first != u"launchFromHelper";
+    // An option of neither Pendulo nor Qt, or a bare word that is neither the helper's launch argument
+    // nor an address, is a mistake: answer it here rather than starting the desktop program.
+    if (first.startsWith(u'-'))
+        return first != u"-" && !isDesktopOption(first);
+    return !first.isEmpty() && !first.contains(u':') && first != u"launchFromHelper";
 }
 
 int CommandLine::run(int argc, char *argv[])
@@ -110,6 +149,10 @@ int CommandLine::run(int argc, char *argv[])
     }
     if (const Verb *verb = verbNamed(first))
         return verb->run(arguments);
+    if (first.startsWith(u'-'))
+        return CliStatus::fail(QString(),
+                               QStringLiteral("unknown option '%1'; see 'pendulo --help'").arg(first),
+                               CliStatus::UsageError);
     return CliStatus::fail(QString(),
                            QStringLiteral("'%1' is not a command; see 'pendulo --help'").arg(first),
                            CliStatus::UsageError);

@@ -18,6 +18,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcWaylandIdle)    // pendulo.platform.idle
 Q_DECLARE_LOGGING_CATEGORY(lcInstance)       // pendulo.platform.instance
 Q_DECLARE_LOGGING_CATEGORY(lcLoginItem)      // pendulo.platform.loginitem
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications)  // pendulo.platform.notifications
+Q_DECLARE_LOGGING_CATEGORY(lcShortcut)       // pendulo.platform.shortcut
 Q_DECLARE_LOGGING_CATEGORY(lcSleep)          // pendulo.platform.sleep
 Q_DECLARE_LOGGING_CATEGORY(lcTimeZone)       // pendulo.platform.timezone
 Q_DECLARE_LOGGING_CATEGORY(lcStoreWatch)     // pendulo.reports.storewatch

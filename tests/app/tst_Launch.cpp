@@ -19,7 +19,7 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         pendulo.setProcessEnvironment(environment);
-        pendulo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        pendulo.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         pendulo.start(QStringLiteral(PENDULO_BIN_DIR "/pendulo"), arguments);
         QVERIFY2(pendulo.waitForStarted(10000), qPrintable(pendulo.errorString()));
     }
@@ -55,6 +55,45 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         terminate(first);
+    }
+
+    void unknownOptionsSaySoInsteadOfStarting_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("long") << "--foo";
+        QTest::newRow("short") << "-x";
+        QTest::newRow("a Qt option misspelt") << "--platforms";
+        QTest::newRow("with a value") << "--tracking=yes";
+    }
+
+    void unknownOptionsSaySoInsteadOfStarting()
+    {
+        QFETCH(QString, option);
+        QProcess pendulo;
+        start(pendulo, {option});
+        QVERIFY(pendulo.waitForFinished(10000));
+        QCOMPARE(pendulo.exitCode(), 2);
+        QCOMPARE(QString::fromUtf8(pendulo.readAllStandardError()),
+                 QStringLiteral("pendulo: unknown option '%1'; see 'pendulo --help'\n").arg(option));
+    }
+
+    void withoutAGraphicalSessionItNamesTheVerbs()
+    {
+        QProcess pendulo;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        pendulo.setProcessEnvironment(environment);
+        pendulo.start(QStringLiteral(PENDULO_BIN_DIR "/pendulo"));
+        QVERIFY(pendulo.waitForFinished(10000));
+        QCOMPARE(pendulo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(pendulo.exitCode(), 1);
+        const QString err = QString::fromUtf8(pendulo.readAllStandardError());
+        QCOMPARE(err.count(u'\n'), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("pendulo: the desktop program needs a graphical session")),
+                 qPrintable(err));
+        QVERIFY(err.contains(QStringLiteral("start, stop, status")));
     }
 };
 

@@ -67,8 +67,9 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("Xvfb or xdotool is not installed");
+        // -noreset: a server resetting after its last client left refuses connections for a moment.
         m_xvfb.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+                     {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"});
         QVERIFY(m_xvfb.waitForStarted(5000));
         QVERIFY(m_xvfb.waitForReadyRead(10000));
         const QByteArray display = ':' + m_xvfb.readLine().trimmed();

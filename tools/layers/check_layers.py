@@ -4,14 +4,14 @@
 The allowed dependencies are read from the table under "## Layers" in docs/architecture.md (one row per
 layer: the layer's folder under src/ and the layers it may include from directly; what those may use is
 allowed too). An include must name its layer ("core/store/Context.h"); generated files (moc output, Wayland
-protocol headers) are the only exceptions. Exits 1 and lists every violation, or prints a summary.
+protocol headers, D-Bus adaptors) are the only exceptions. Exits 1 and lists every violation, or prints a summary.
 """
 import argparse
 import pathlib
 import re
 import sys
 
-GENERATED = re.compile(r"(\.moc$|^moc_|^ui_|-protocol\.h$)")
+GENERATED = re.compile(r"(\.moc$|^moc_|^ui_|-protocol\.h$|_adaptor\.h$)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 TABLE_ROW = re.compile(r"^\|\s*`([^`]+)`\s*\|([^|]*)\|")
 

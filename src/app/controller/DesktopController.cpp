@@ -4,6 +4,8 @@
 #include "app/controller/DesktopSyncScheduler.h"
 #include "app/controller/MessageBoxErrorPresenter.h"
 #include "app/controller/MessageBoxQuitConfirmation.h"
+#include "app/controller/ShortcutHotKeyMonitor.h"
+#include "app/dbus/TrackingService.h"
 #include "app/linux/DesktopUrlOpener.h"
 #include "app/linux/TrayStatusItem.h"
 #include "app/window/MainWindow.h"
@@ -12,6 +14,7 @@
 #include "core/store/ObjectStore.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/IdleTime.h"
 #include "platform/linux/DBusNotifications.h"
 #include "platform/linux/DesktopCapabilities.h"
@@ -103,6 +106,13 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
     features.dropboxAuthorization = &dropboxAuthorization;
     features.dropboxConnection = &dropboxConnection;
     features.syncManager = &sync;
+    // Without a grab or the portal the user binds `pendulo show main` in the desktop's own settings.
+    const std::unique_ptr<GlobalShortcut> globalShortcut = DesktopCapabilities::makeGlobalShortcut();
+    std::unique_ptr<ShortcutHotKeyMonitor> hotKeyMonitor;
+    if (globalShortcut) {
+        hotKeyMonitor = std::make_unique<ShortcutHotKeyMonitor>(*globalShortcut);
+        features.hotKeyMonitor = hotKeyMonitor.get();
+    }
     Pendulo_AppDelegate delegate(settings, storeController, platform, features);
     errorPresenter.setParent(delegate.window());
     quitConfirmation.setParent(delegate.window());
@@ -117,6 +127,9 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
 
     if (!delegate.applicationDidFinishLaunching(arguments))
         return 1;
+    // Scripts, status bars and the command line's tracking verbs reach the program here.
+    TrackingService trackingService(delegate, clock);
+    trackingService.registerOn(QDBusConnection::sessionBus());
     return QApplication::exec();
 }
 

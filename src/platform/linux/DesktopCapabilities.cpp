@@ -1,4 +1,6 @@
 #include "platform/linux/DesktopCapabilities.h"
+#include "platform/linux/PortalGlobalShortcut.h"
+#include "platform/linux/X11GlobalShortcut.h"
 
 #include "platform/ComputerEventSource.h"
 #include "platform/IdleTime.h"
@@ -144,3 +146,10 @@ QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
 }
 
 } // namespace DesktopCapabilities
+
+std::unique_ptr<GlobalShortcut> DesktopCapabilities::makeGlobalShortcut(const QDBusConnection &sessionBus)
+{
+    if (std::unique_ptr<X11GlobalShortcut> grab = X11GlobalShortcut::create())
+        return grab;
+    return PortalGlobalShortcut::create(sessionBus);
+}

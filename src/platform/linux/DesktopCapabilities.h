@@ -8,6 +8,7 @@
 
 class Clock;
 class ComputerEventSource;
+class GlobalShortcut;
 class IdleTime;
 
 // What this desktop session offers Pendulo and through which facility: the idle time, the computer
@@ -33,6 +34,11 @@ std::unique_ptr<IdleTime> makeIdleTime(Clock &clock,
 
 // Whether a notification service runs or can be started on the session bus.
 bool hasNotificationService(const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
+
+// The global shortcut: a key grab on a real X11 session, else the desktop portal's GlobalShortcuts.
+// Null when neither is offered (GNOME on Wayland before the portal): the user then binds a command.
+std::unique_ptr<GlobalShortcut>
+makeGlobalShortcut(const QDBusConnection &sessionBus = QDBusConnection::sessionBus());
 
 // Every capability, in a fixed order. `idleTime` and `events` are the ones the program uses.
 QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,

@@ -44,8 +44,7 @@ DesktopFixture::~DesktopFixture()
 
 bool DesktopFixture::launch()
 {
-    delegate = std::make_unique<Pendulo_AppDelegate>(settings, storeController, platform,
-                                                     Pendulo_AppDelegate::Features());
+    delegate = std::make_unique<Pendulo_AppDelegate>(settings, storeController, platform, features);
     return delegate->applicationDidFinishLaunching({QStringLiteral("launchFromHelper")});
 }
 

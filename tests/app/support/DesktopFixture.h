@@ -53,5 +53,7 @@ struct DesktopFixture
     FakeIdleTime idleTime;
     FakeComputerEventSource events;
     Pendulo_AppDelegate::Platform platform;
+    // Parts a test brings itself (none by default).
+    Pendulo_AppDelegate::Features features;
     std::unique_ptr<Pendulo_AppDelegate> delegate;
 };
