@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 #include "sync/ActivityHashItem.h"
 #include "sync/SyncJson.h"
+#include "sync/SyncMergePolicy.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/ActivityRules.h"
@@ -11,7 +12,6 @@
 #include "core/settings/PdSettings.h"
 #include "core/storage/PrivateFiles.h"
 #include "core/store/Context.h"
-#include "core/time/DateHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -528,8 +528,7 @@ bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
             bool markedDeleted = false;
             QList<DeletedActivity *> &tombstonesOfUid = tombstonesByUid[record.uid];
             for (auto it = tombstonesOfUid.begin(); it != tombstonesOfUid.end();) {
-                if (DateHelpers::compareBySeconds(record.modifiedAt, (*it)->deletedAt()) > 0) {
-                    // The edit outranks the deletion.
+                if (SyncMergePolicy::editOutranksDeletion(record.modifiedAt, (*it)->deletedAt())) {
                     m_context->deleteObject(*it);
                     it = tombstonesOfUid.erase(it);
                 } else {
@@ -544,7 +543,8 @@ bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
             }
             hashItems->append(ActivityHashItem(record.uid, record.modifiedAt));
             if (Activity *local = activityByUid.value(record.uid)) {
-                if (DateHelpers::compareBySeconds(local->modifiedAt(), record.modifiedAt) < 0)
+                if (SyncMergePolicy::editAgainstEdit(local->modifiedAt(), record.modifiedAt) ==
+                    SyncMergePolicy::Winner::Remote)
                     applyRecord(local, record);
                 continue;
             }
@@ -646,7 +646,8 @@ bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
         }
         bool localIsLater = false;
         for (DeletedActivity *tombstone : local) {
-            if (DateHelpers::compareBySeconds(tombstone->deletedAt(), entry.modifiedAt()) > 0)
+            if (SyncMergePolicy::deletionAgainstDeletion(tombstone->deletedAt(), entry.modifiedAt()) ==
+                SyncMergePolicy::Winner::Local)
                 localIsLater = true;
             else
                 m_context->deleteObject(tombstone);
@@ -662,7 +663,7 @@ bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
         }
         const bool editedLater =
             std::any_of(activities.begin(), activities.end(), [&](const Activity *activity) {
-                return DateHelpers::compareBySeconds(activity->modifiedAt(), entry.modifiedAt()) > 0;
+                return SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), entry.modifiedAt());
             });
         if (editedLater)
             continue;
@@ -699,7 +700,7 @@ bool PDSyncService::applyTombstones()
         }
         bool outranked = false;
         for (Activity *activity : activities) {
-            if (DateHelpers::compareBySeconds(activity->modifiedAt(), tombstone->deletedAt()) > 0)
+            if (SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), tombstone->deletedAt()))
                 outranked = true;
             else
                 m_context->deleteObject(activity);
