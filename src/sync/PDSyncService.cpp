@@ -12,6 +12,7 @@
 #include "core/settings/PdSettings.h"
 #include "core/storage/PrivateFiles.h"
 #include "core/store/Context.h"
+#include "core/store/SyncRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,25 +23,8 @@
 
 namespace {
 
-const QString deletedIndexName = QStringLiteral("deleted");
 // Uids looked up in one query while merging a month file.
 constexpr qsizetype uidsPerQuery = 400;
-
-QString placeholders(qsizetype count)
-{
-    QString list;
-    list.reserve(count * 2);
-    for (qsizetype i = 0; i < count; ++i)
-        list.append(i == 0 ? QStringLiteral("?") : QStringLiteral(",?"));
-    return list;
-}
-
-// The end of a month for queries: the first moment of the next month. The month's last whole second
-// (23:59:59) as inclusive bound would leave out an activity starting within that second's fraction.
-QDateTime monthEnd(const PDMonthDateRange &month)
-{
-    return month.dateTo().addSecs(1);
-}
 
 void applyRecord(Activity *activity, const SyncActivityRecord &record)
 {
@@ -273,6 +257,11 @@ bool PDSyncService::prepareLocalCache()
     return true;
 }
 
+SyncRecords PDSyncService::syncRecords() const
+{
+    return SyncRecords(*m_context);
+}
+
 QString PDSyncService::cachePath(const QString &fileName) const
 {
     return QDir(m_localCacheFolder).filePath(fileName);
@@ -281,8 +270,7 @@ QString PDSyncService::cachePath(const QString &fileName) const
 bool PDSyncService::ensureCacheFiles()
 {
     PdError error;
-    const QList<PDSyncFile *> records =
-        m_context->fetch<PDSyncFile>({QString(), {}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return false;
@@ -304,8 +292,7 @@ bool PDSyncService::ensureCacheFiles()
 std::optional<QList<PDTmpSyncFile>> PDSyncService::getAllSyncFiles()
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name != ?"), {deletedIndexName}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().monthFileRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return std::nullopt;
@@ -383,14 +370,13 @@ bool PDSyncService::processRemoteChanges(const std::optional<QList<PDTmpSyncFile
 
     // A full listing names every remote file: records of files that are gone go too.
     PdError error;
-    const QList<PDSyncFile *> records =
-        m_context->fetch<PDSyncFile>({QString(), {}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (3): %1"), error);
         return false;
     }
     for (PDSyncFile *record : records) {
-        const bool isDeletedIndex = record->name() == deletedIndexName;
+        const bool isDeletedIndex = record->name() == SyncRecords::deletedIndexName();
         const std::optional<PDTmpSyncFile> recorded = PDTmpSyncFile::fromSyncFile(record, m_syncMethod);
         const bool listed = std::any_of(files->begin(), files->end(), [&](const PDTmpSyncFile &file) {
             if (file.wasDeleted())
@@ -423,9 +409,8 @@ void PDSyncService::mergeNextFile()
             return;
         delegateNotifyProgress(QStringLiteral("Merging data from %1.json").arg(file.name()));
         PdError error;
-        const qint64 matching = m_context->count(
-            EntityType::SyncFile, QStringLiteral("name = ? AND (revision = ? OR revision = ?)"),
-            {file.name(), file.revision(), file.revisionValue()}, &error);
+        const qint64 matching =
+            syncRecords().countFilesAtRevision(file.name(), file.revision(), file.revisionValue(), &error);
         if (matching < 0) {
             reportStorageError(QStringLiteral("Local storage error (24): %1"), error);
             return;
@@ -499,10 +484,8 @@ bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
         QVariantList uids;
         for (qsizetype i = start; i < end; ++i)
             uids.append(records.at(i).uid);
-        const QString where = QStringLiteral("uid IN (%1)").arg(placeholders(uids.size()));
         PdError error;
-        const QList<DeletedActivity *> tombstones =
-            m_context->fetch<DeletedActivity>({where, uids, QStringLiteral("id"), -1}, &error);
+        const QList<DeletedActivity *> tombstones = syncRecords().tombstonesWithUids(uids, &error);
         if (error) {
             reportError(QStringLiteral("Failed to check if activity is deleted"));
             return false;
@@ -512,8 +495,7 @@ bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
             if (!known.contains(tombstone))
                 known.append(tombstone);
         }
-        const QList<Activity *> activities =
-            m_context->fetch<Activity>({where, uids, QStringLiteral("id"), -1}, &error);
+        const QList<Activity *> activities = syncRecords().activitiesWithUids(uids, &error);
         if (error) {
             reportError(QStringLiteral("Failed to process activity!"));
             return false;
@@ -588,8 +570,7 @@ void PDSyncService::fetchDeletedActivities(std::optional<PDTmpSyncFile> remote)
 std::optional<bool> PDSyncService::shouldFetchDeletedActivities(std::optional<PDTmpSyncFile> &remote)
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name = ?"), {deletedIndexName}, QStringLiteral("id"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().deletedIndexRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (4): %1"), error);
         return std::nullopt;
@@ -601,8 +582,7 @@ std::optional<bool> PDSyncService::shouldFetchDeletedActivities(std::optional<PD
         if (merged && remote->activityHash().isNull())
             remote->setActivityHash(record->activityHash());
     }
-    const qint64 unsynced =
-        m_context->count(EntityType::DeletedActivity, QStringLiteral("is_synced = ?"), {false}, &error);
+    const qint64 unsynced = syncRecords().countUnsyncedTombstones(&error);
     if (unsynced < 0) {
         reportStorageError(QStringLiteral("Local storage error (4.1): %1"), error);
         return std::nullopt;
@@ -637,8 +617,7 @@ bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
 {
     for (const ActivityHashItem &entry : entries) {
         PdError error;
-        const QList<DeletedActivity *> local = m_context->fetch<DeletedActivity>(
-            {QStringLiteral("uid = ?"), {entry.uid()}, QStringLiteral("id"), -1}, &error);
+        const QList<DeletedActivity *> local = syncRecords().tombstonesWithUid(entry.uid(), &error);
         if (error) {
             m_context->rollback();
             reportStorageError(QStringLiteral("Local storage error (7): %1"), error);
@@ -654,8 +633,7 @@ bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
         }
         if (localIsLater)
             continue;
-        const QList<Activity *> activities = m_context->fetch<Activity>(
-            {QStringLiteral("uid = ?"), {entry.uid()}, QStringLiteral("id"), -1}, &error);
+        const QList<Activity *> activities = syncRecords().activitiesWithUid(entry.uid(), &error);
         if (error) {
             m_context->rollback();
             reportStorageError(QStringLiteral("Local storage error (8): %1"), error);
@@ -684,15 +662,13 @@ bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
 bool PDSyncService::applyTombstones()
 {
     PdError error;
-    const QList<DeletedActivity *> tombstones =
-        m_context->fetch<DeletedActivity>({QString(), {}, QStringLiteral("id"), -1}, &error);
+    const QList<DeletedActivity *> tombstones = syncRecords().allTombstones(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (10): %1"), error);
         return false;
     }
     for (DeletedActivity *tombstone : tombstones) {
-        const QList<Activity *> activities = m_context->fetch<Activity>(
-            {QStringLiteral("uid = ?"), {tombstone->uid()}, QStringLiteral("id"), -1}, &error);
+        const QList<Activity *> activities = syncRecords().activitiesWithUid(tombstone->uid(), &error);
         if (error) {
             m_context->rollback();
             reportStorageError(QStringLiteral("Local storage error (11): %1"), error);
@@ -721,8 +697,7 @@ bool PDSyncService::applyTombstones()
 std::optional<PDTmpSyncFile> PDSyncService::getDeletedSyncFile()
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name = ?"), {deletedIndexName}, QStringLiteral("id"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().deletedIndexRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return std::nullopt;
@@ -740,8 +715,7 @@ bool PDSyncService::shouldUploadDeletedFile(std::optional<PDTmpSyncFile> *file, 
     file->reset();
     path->clear();
     PdError error;
-    const QList<DeletedActivity *> tombstones =
-        m_context->fetch<DeletedActivity>({QString(), {}, QStringLiteral("id"), -1}, &error);
+    const QList<DeletedActivity *> tombstones = syncRecords().allTombstones(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (13): %1"), error);
         return false;
@@ -780,8 +754,7 @@ void PDSyncService::uploadedDeletedFile(const PDTmpSyncFile &file, const QString
                                         const QList<ObjectId> &uploadedTombstones)
 {
     PdError error;
-    const QList<DeletedActivity *> unsynced = m_context->fetch<DeletedActivity>(
-        {QStringLiteral("is_synced = ?"), {false}, QStringLiteral("id"), -1}, &error);
+    const QList<DeletedActivity *> unsynced = syncRecords().unsyncedTombstones(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (15): %1"), error);
         return;
@@ -863,20 +836,13 @@ void PDSyncService::uploadActivities()
     for (const PDTmpSyncFile &file : *files)
         m_exportRange.addYear(static_cast<uint>(file.year()), static_cast<uint>(file.month()));
 
-    // One activity per distinct month gives the months that hold activities.
     PdError error;
-    const QList<Activity *> perMonth = m_context->fetch<Activity>(
-        {QStringLiteral("id IN (SELECT MIN(id) FROM activity GROUP BY year_month)"),
-         {},
-         QStringLiteral("year_month"),
-         -1},
-        &error);
+    const QList<int> months = syncRecords().monthsWithActivities(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (18): %1"), error);
         return;
     }
-    for (const Activity *activity : perMonth) {
-        const int value = activity->yearMonth();
+    for (const int value : months) {
         const int year = value / 100;
         m_exportRange.addYear(static_cast<uint>(std::max(year, 0)),
                               static_cast<uint>(std::max(value - 100 * year, 0)));
@@ -902,16 +868,9 @@ void PDSyncService::exportNextFile()
         const QString name = m_currentMonth.name();
         delegateNotifyProgress(QStringLiteral("Exporting activities for: %1").arg(name));
 
-        FetchRequest request{QStringLiteral("time_from >= ? AND time_from < ?"),
-                             {m_currentMonth.dateFrom(), monthEnd(m_currentMonth)},
-                             QStringLiteral("modified_at, id"),
-                             -1};
-        if (!m_currentActivityID.isNull()) {
-            request.where += QStringLiteral(" AND id != ?");
-            request.arguments.append(m_currentActivityID.rowId);
-        }
         PdError error;
-        const QList<Activity *> activities = writableActivities(m_context->fetch<Activity>(request, &error));
+        const QList<Activity *> activities =
+            writableActivities(syncRecords().activitiesOfMonth(m_currentMonth, m_currentActivityID, &error));
         if (error) {
             reportStorageError(QStringLiteral("Local storage error (20): %1"), error);
             return;
@@ -938,8 +897,7 @@ void PDSyncService::exportNextFile()
         for (const Activity *activity : activities)
             items.append(ActivityHashItem(activity->uid(), activity->modifiedAt()));
         const QString hash = ActivityHashItem::hashForItems(items);
-        const qint64 unchanged = m_context->count(
-            EntityType::SyncFile, QStringLiteral("name = ? AND activity_hash = ?"), {name, hash}, &error);
+        const qint64 unchanged = syncRecords().countFilesWithHash(name, hash, &error);
         if (unchanged < 0) {
             reportStorageError(QStringLiteral("Local storage error (21): %1"), error);
             return;
@@ -956,15 +914,14 @@ void PDSyncService::exportNextFile()
             reportError(QStringLiteral("Failed to write json data file %1! %2").arg(path, description));
             return;
         }
-        const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-            {QStringLiteral("name = ?"), {name}, QStringLiteral("id"), -1}, &error);
+        const QList<PDSyncFile *> named = syncRecords().syncFilesNamed(name, &error);
         if (error) {
             reportStorageError(QStringLiteral("Local storage error (22): %1"), error);
             return;
         }
         std::optional<PDTmpSyncFile> replaced;
-        if (!records.isEmpty())
-            replaced = PDTmpSyncFile::fromSyncFile(records.first(), m_syncMethod);
+        if (!named.isEmpty())
+            replaced = PDTmpSyncFile::fromSyncFile(named.first(), m_syncMethod);
         const PDMonthDateRange month = m_currentMonth;
         m_syncBackend->uploadFile(path, replaced,
                                   [post = poster(), this, month, hash](const QString &newRevisionValue) {
@@ -1008,8 +965,7 @@ void PDSyncService::cleanupFiles()
 {
     delegateNotifyProgress(QStringLiteral("Cleaning up files ..."));
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name != ?"), {deletedIndexName}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().monthFileRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (27): %1"), error);
         return;
@@ -1023,9 +979,7 @@ void PDSyncService::cleanupFiles()
             PDMonthDateRange::withYear(static_cast<uint>(file->year()), static_cast<uint>(file->month()));
         if (!month)
             continue;
-        const qint64 count =
-            m_context->count(EntityType::Activity, QStringLiteral("time_from >= ? AND time_from < ?"),
-                             {month->dateFrom(), monthEnd(*month)}, &error);
+        const qint64 count = syncRecords().countActivitiesOfMonth(*month, &error);
         if (count < 0) {
             reportStorageError(QStringLiteral("Local storage error (28): %1"), error);
             return;
@@ -1106,7 +1060,7 @@ void PDSyncService::cleanupCachesDir()
     if (!folder.exists())
         return;
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>({QString(), {}, QString(), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error)
         return;
     QSet<QString> kept;

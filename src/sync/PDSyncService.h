@@ -25,6 +25,7 @@ class Context;
 struct PdError;
 class PdSettings;
 struct SyncActivityRecord;
+class SyncRecords;
 
 // One sync run: merges the remote files that changed into the store and writes back the months that
 // changed here. Made for one run and dropped afterwards.
@@ -146,6 +147,7 @@ private:
     void cleanupCachesDir();
 
     QString cachePath(const QString &fileName) const;
+    SyncRecords syncRecords() const;
 
     std::shared_ptr<PDSyncServiceBackend> m_syncBackend;
     ObjectId m_currentActivityID;
