@@ -10,14 +10,12 @@
 #include "core/entities/DeletedActivity.h"
 #include "core/entities/PDSyncFile.h"
 #include "core/settings/PdSettings.h"
-#include "core/storage/PrivateFiles.h"
 #include "core/store/Context.h"
 #include "core/store/SyncRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -54,12 +52,11 @@ PDSyncService::PDSyncService(std::shared_ptr<PDSyncServiceBackend> backend, cons
     , m_context(std::move(context))
     , m_settings(settings)
     , m_syncMethod(m_syncBackend->syncMethod())
-    , m_localCacheFolder(defaultCacheFolder(m_syncBackend->cachePrefix()))
+    , m_cacheFolder(SyncCacheFolder::defaultPath(m_syncBackend->cachePrefix()))
     , m_worker(std::make_unique<QObject>())
     , m_gate(std::make_shared<Gate>())
 {
     Q_ASSERT(m_context);
-    m_activityLog.reserve(50);
     m_thread.setObjectName(QStringLiteral("SyncRun"));
     m_worker->moveToThread(&m_thread);
     m_gate->worker = m_worker.get();
@@ -92,14 +89,12 @@ PDSyncService::~PDSyncService()
 
 QString PDSyncService::defaultCacheFolder(const QString &cachePrefix)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QStringLiteral("Pendulo/%1-sync").arg(cachePrefix));
+    return SyncCacheFolder::defaultPath(cachePrefix);
 }
 
 QString PDSyncService::currentProgressMessage() const
 {
-    QMutexLocker lock(&m_reportMutex);
-    return m_currentProgressMessage;
+    return m_log.current();
 }
 
 QString PDSyncService::activityLog() const
@@ -109,8 +104,7 @@ QString PDSyncService::activityLog() const
 
 QStringList PDSyncService::activityLogLines() const
 {
-    QMutexLocker lock(&m_reportMutex);
-    return m_activityLog;
+    return m_log.lines();
 }
 
 PDSyncService::Poster PDSyncService::poster() const
@@ -136,31 +130,21 @@ void PDSyncService::emitOnOwnerThread(std::function<void()> emission)
 
 void PDSyncService::logMessage(const QString &message)
 {
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_activityLog.append(message);
-    }
-    qCDebug(lcSync).noquote() << message;
+    m_log.append(message);
 }
 
 void PDSyncService::delegateNotifyProgress(const QString &message)
 {
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     logMessage(message);
     emitOnOwnerThread([this, message] { Q_EMIT syncServiceProgress(this, message); });
 }
 
 void PDSyncService::delegateNotifyError(const QString &title, const QString &details)
 {
-    {
-        // Observers read the message when the error signal arrives: it stays the first cause.
-        QMutexLocker lock(&m_reportMutex);
-        if (!m_ended)
-            m_currentProgressMessage = details;
-    }
+    // Observers read the message when the error signal arrives: it stays the first cause.
+    if (!m_ended)
+        m_log.setCurrent(details);
     logMessage(title);
     if (!details.isNull())
         logMessage(details);
@@ -185,10 +169,7 @@ void PDSyncService::delegateNotifyCanceled()
     m_ended = true;
     m_syncStatus = Cancelled;
     const QString message = QStringLiteral("Sync. operation cancelled");
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     logMessage(message);
     emitOnOwnerThread([this] { Q_EMIT syncServiceCancelled(this); });
 }
@@ -243,18 +224,11 @@ void PDSyncService::startRun()
 
 bool PDSyncService::prepareLocalCache()
 {
-    const QFileInfo info(m_localCacheFolder);
-    if (info.exists()) {
-        if (info.isDir())
-            return true;
-        reportError(QStringLiteral("Cache path is not a directory: \"%1\"!").arg(m_localCacheFolder));
-        return false;
-    }
-    if (!PrivateFiles::makeFolder(m_localCacheFolder)) {
-        reportError(QStringLiteral("Failed to create caches directory: \"%1\"!").arg(m_localCacheFolder));
-        return false;
-    }
-    return true;
+    const QString failure = m_cacheFolder.prepare();
+    if (failure.isNull())
+        return true;
+    reportError(failure);
+    return false;
 }
 
 SyncRecords PDSyncService::syncRecords() const
@@ -264,7 +238,7 @@ SyncRecords PDSyncService::syncRecords() const
 
 QString PDSyncService::cachePath(const QString &fileName) const
 {
-    return QDir(m_localCacheFolder).filePath(fileName);
+    return m_cacheFolder.filePath(fileName);
 }
 
 bool PDSyncService::ensureCacheFiles()
@@ -1004,14 +978,10 @@ void PDSyncService::cleanupNextFile()
 
 void PDSyncService::cleanedUpFile(const PDTmpSyncFile &file)
 {
-    const QString copy = cachePath(file.fileName());
-    if (QFileInfo::exists(copy)) {
-        QFile local(copy);
-        if (!local.remove()) {
-            reportError(
-                QStringLiteral("Failed to remove file from cache: %1. %2").arg(copy, local.errorString()));
-            return;
-        }
+    const QString failure = m_cacheFolder.removeFile(file.fileName());
+    if (!failure.isNull()) {
+        reportError(failure);
+        return;
     }
     if (!file.remove(*m_context)) {
         reportError(QStringLiteral("Failed to cleanup file in local storage!"));
@@ -1041,10 +1011,7 @@ void PDSyncService::delegateNotifySuccess()
     }
     cleanupCachesDir();
     const QString message = QStringLiteral("Sync operation completed!");
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     if (m_skippedElements > 0)
         logMessage(
             QStringLiteral("Skipped %1 activities that break the activity rules").arg(m_skippedElements));
@@ -1056,9 +1023,6 @@ void PDSyncService::delegateNotifySuccess()
 
 void PDSyncService::cleanupCachesDir()
 {
-    const QDir folder(m_localCacheFolder);
-    if (!folder.exists())
-        return;
     PdError error;
     const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error)
@@ -1066,14 +1030,5 @@ void PDSyncService::cleanupCachesDir()
     QSet<QString> kept;
     for (const PDSyncFile *record : records)
         kept.insert(record->name() + QStringLiteral(".json"));
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (kept.contains(entry.fileName()))
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    m_cacheFolder.keepOnly(kept);
 }

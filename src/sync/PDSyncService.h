@@ -5,9 +5,10 @@
 #include "core/time/PDMonthYearRange.h"
 #include "sync/PDSyncServiceBackend.h"
 #include "sync/PDTmpSyncFile.h"
+#include "sync/SyncCacheFolder.h"
+#include "sync/SyncRunLog.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -60,9 +61,9 @@ public:
 
     // "Pendulo/<prefix>-sync" in the user's cache folder (XDG_CACHE_HOME, usually ~/.cache).
     static QString defaultCacheFolder(const QString &cachePrefix);
-    QString localCacheFolder() const { return m_localCacheFolder; }
+    QString localCacheFolder() const { return m_cacheFolder.path(); }
     // Another cache folder (before sync()); several computers in one test process each have one.
-    void setLocalCacheFolder(const QString &folder) { m_localCacheFolder = folder; }
+    void setLocalCacheFolder(const QString &folder) { m_cacheFolder = SyncCacheFolder(folder); }
 
     // Starts the run (once).
     void sync();
@@ -154,12 +155,10 @@ private:
     std::unique_ptr<Context> m_context;
     QPointer<PdSettings> m_settings;
     qint64 m_syncMethod = 0;
-    QString m_localCacheFolder;
+    SyncCacheFolder m_cacheFolder;
 
     std::atomic<int> m_syncStatus = NotStarted;
-    mutable QMutex m_reportMutex;
-    QString m_currentProgressMessage;
-    QStringList m_activityLog;
+    SyncRunLog m_log;
 
     QThread m_thread;
     std::unique_ptr<QObject> m_worker;
