@@ -3,7 +3,7 @@
 #include "platform/Logging.h"
 #include "sync/ActivityHashItem.h"
 #include "sync/SyncJson.h"
-#include "sync/SyncMergePolicy.h"
+#include "sync/SyncStoreMerge.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/ActivityRules.h"
@@ -18,24 +18,6 @@
 #include <QHash>
 
 #include <algorithm>
-
-namespace {
-
-// Uids looked up in one query while merging a month file.
-constexpr qsizetype uidsPerQuery = 400;
-
-void applyRecord(Activity *activity, const SyncActivityRecord &record)
-{
-    activity->setUid(record.uid);
-    activity->setTimeFrom(record.timeFrom);
-    activity->setTimeTo(record.timeTo);
-    activity->setCreatedAt(record.createdAt);
-    activity->setModifiedAt(record.modifiedAt);
-    activity->setText(record.text);
-    activity->setInvoiced(record.isInvoiced);
-}
-
-} // namespace
 
 // Lets completions reach the worker thread only while the run exists.
 struct PDSyncService::Gate
@@ -424,8 +406,10 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
         logMessage(QStringLiteral("Skipped in %1: %2").arg(file.name(), skipped));
     m_skippedElements += int(content.skipped.size());
     QList<ActivityHashItem> hashItems;
-    if (!applyMonthFile(content.activities, &hashItems)) {
+    const QString failure = SyncStoreMerge(*m_context).applyMonthFile(content.activities, &hashItems);
+    if (!failure.isNull()) {
         m_context->rollback();
+        reportError(failure);
         return false;
     }
     PdError error;
@@ -442,72 +426,6 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
         m_context->rollback();
         reportStorageError(QStringLiteral("Local storage error (26): %1"), error);
         return false;
-    }
-    return true;
-}
-
-// Applies the elements in file order; the records of their uids are read a batch at a time.
-bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
-                                   QList<ActivityHashItem> *hashItems)
-{
-    QHash<QString, QList<DeletedActivity *>> tombstonesByUid;
-    QHash<QString, Activity *> activityByUid;
-    hashItems->reserve(records.size());
-    for (qsizetype start = 0; start < records.size(); start += uidsPerQuery) {
-        const qsizetype end = std::min(records.size(), start + uidsPerQuery);
-        QVariantList uids;
-        for (qsizetype i = start; i < end; ++i)
-            uids.append(records.at(i).uid);
-        PdError error;
-        const QList<DeletedActivity *> tombstones = syncRecords().tombstonesWithUids(uids, &error);
-        if (error) {
-            reportError(QStringLiteral("Failed to check if activity is deleted"));
-            return false;
-        }
-        for (DeletedActivity *tombstone : tombstones) {
-            QList<DeletedActivity *> &known = tombstonesByUid[tombstone->uid()];
-            if (!known.contains(tombstone))
-                known.append(tombstone);
-        }
-        const QList<Activity *> activities = syncRecords().activitiesWithUids(uids, &error);
-        if (error) {
-            reportError(QStringLiteral("Failed to process activity!"));
-            return false;
-        }
-        for (Activity *activity : activities) {
-            if (!activityByUid.contains(activity->uid()))
-                activityByUid.insert(activity->uid(), activity);
-        }
-
-        for (qsizetype i = start; i < end; ++i) {
-            const SyncActivityRecord &record = records.at(i);
-            bool markedDeleted = false;
-            QList<DeletedActivity *> &tombstonesOfUid = tombstonesByUid[record.uid];
-            for (auto it = tombstonesOfUid.begin(); it != tombstonesOfUid.end();) {
-                if (SyncMergePolicy::editOutranksDeletion(record.modifiedAt, (*it)->deletedAt())) {
-                    m_context->deleteObject(*it);
-                    it = tombstonesOfUid.erase(it);
-                } else {
-                    markedDeleted = true;
-                    ++it;
-                }
-            }
-            if (markedDeleted) {
-                qCDebug(lcSync, "Activity (UID: %s) is marked as deleted, skipping",
-                        qUtf8Printable(record.uid));
-                continue;
-            }
-            hashItems->append(ActivityHashItem(record.uid, record.modifiedAt));
-            if (Activity *local = activityByUid.value(record.uid)) {
-                if (SyncMergePolicy::editAgainstEdit(local->modifiedAt(), record.modifiedAt) ==
-                    SyncMergePolicy::Winner::Remote)
-                    applyRecord(local, record);
-                continue;
-            }
-            Activity *inserted = m_context->insertActivity();
-            applyRecord(inserted, record);
-            activityByUid.insert(record.uid, inserted);
-        }
     }
     return true;
 }
@@ -575,8 +493,14 @@ void PDSyncService::mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QStri
         reportError(QStringLiteral("Failed to read deleted items! %1").arg(index.error));
         return;
     }
-    if (!takeOverTombstones(index.entries) || !applyTombstones())
+    SyncStoreMerge merge(*m_context);
+    QString failure = merge.takeOverTombstones(index.entries);
+    if (failure.isNull())
+        failure = merge.applyTombstones();
+    if (!failure.isNull()) {
+        reportError(failure);
         return;
+    }
     remote.setActivityHash(ActivityHashItem::hashForItems(index.entries));
     PdError error;
     if (!remote.store(*m_context, &error) || !m_context->save(&error)) {
@@ -585,85 +509,6 @@ void PDSyncService::mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QStri
         return;
     }
     mergeNextFile();
-}
-
-bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
-{
-    for (const ActivityHashItem &entry : entries) {
-        PdError error;
-        const QList<DeletedActivity *> local = syncRecords().tombstonesWithUid(entry.uid(), &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (7): %1"), error);
-            return false;
-        }
-        bool localIsLater = false;
-        for (DeletedActivity *tombstone : local) {
-            if (SyncMergePolicy::deletionAgainstDeletion(tombstone->deletedAt(), entry.modifiedAt()) ==
-                SyncMergePolicy::Winner::Local)
-                localIsLater = true;
-            else
-                m_context->deleteObject(tombstone);
-        }
-        if (localIsLater)
-            continue;
-        const QList<Activity *> activities = syncRecords().activitiesWithUid(entry.uid(), &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (8): %1"), error);
-            return false;
-        }
-        const bool editedLater =
-            std::any_of(activities.begin(), activities.end(), [&](const Activity *activity) {
-                return SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), entry.modifiedAt());
-            });
-        if (editedLater)
-            continue;
-        DeletedActivity *tombstone = m_context->insertDeletedActivity();
-        tombstone->setUid(entry.uid());
-        tombstone->setDeletedAt(entry.modifiedAt());
-        tombstone->setSynced(true);
-    }
-    PdError error;
-    if (!m_context->save(&error)) {
-        m_context->rollback();
-        reportStorageError(QStringLiteral("Local storage error (9): %1"), error);
-        return false;
-    }
-    return true;
-}
-
-bool PDSyncService::applyTombstones()
-{
-    PdError error;
-    const QList<DeletedActivity *> tombstones = syncRecords().allTombstones(&error);
-    if (error) {
-        reportStorageError(QStringLiteral("Local storage error (10): %1"), error);
-        return false;
-    }
-    for (DeletedActivity *tombstone : tombstones) {
-        const QList<Activity *> activities = syncRecords().activitiesWithUid(tombstone->uid(), &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (11): %1"), error);
-            return false;
-        }
-        bool outranked = false;
-        for (Activity *activity : activities) {
-            if (SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), tombstone->deletedAt()))
-                outranked = true;
-            else
-                m_context->deleteObject(activity);
-        }
-        if (outranked)
-            m_context->deleteObject(tombstone);
-    }
-    if (!m_context->save(&error)) {
-        m_context->rollback();
-        reportStorageError(QStringLiteral("Local storage error (12): %1"), error);
-        return false;
-    }
-    return true;
 }
 
 // ---- Deleted activities: upload ----

@@ -119,14 +119,11 @@ private:
     void mergeNextFile();
     void downloadedMonthFile(const PDTmpSyncFile &file, bool exists);
     bool mergeJSONFile(PDTmpSyncFile file, const QString &path);
-    bool applyMonthFile(const QList<SyncActivityRecord> &records, QList<ActivityHashItem> *hashItems);
 
     // Deleted activities.
     void fetchDeletedActivities(std::optional<PDTmpSyncFile> remote);
     std::optional<bool> shouldFetchDeletedActivities(std::optional<PDTmpSyncFile> &remote);
     void mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QString &path);
-    bool takeOverTombstones(const QList<ActivityHashItem> &entries);
-    bool applyTombstones();
     std::optional<PDTmpSyncFile> getDeletedSyncFile();
     bool shouldUploadDeletedFile(std::optional<PDTmpSyncFile> *file, QString *path,
                                  QList<ObjectId> *uploadedTombstones);
