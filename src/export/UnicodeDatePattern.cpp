@@ -1,6 +1,7 @@
 #include "export/UnicodeDatePattern.h"
 
 #include "core/time/DateHelpers.h"
+#include "export/IcuDateFields.h"
 
 #include <QTimeZone>
 
@@ -45,21 +46,6 @@ void appendNumber(QString &out, qint64 number, int minDigits)
     out += digits;
 }
 
-QString ordinalQuarter(int quarter)
-{
-    static const char *const names[] = {"1st quarter", "2nd quarter", "3rd quarter", "4th quarter"};
-    return QString::fromLatin1(names[quarter - 1]);
-}
-
-QLocale::FormatType nameFormat(int count)
-{
-    if (count == 4)
-        return QLocale::LongFormat;
-    if (count == 5)
-        return QLocale::NarrowFormat;
-    return QLocale::ShortFormat;
-}
-
 // "+HH", "+HHMM", "+HH:MM" and the like for an offset from UTC in seconds.
 QString offsetText(int offsetSecs, bool withColon, bool minutesAlways, bool withSeconds)
 {
@@ -79,24 +65,6 @@ QString offsetText(int offsetSecs, bool withColon, bool minutesAlways, bool with
         if (withColon)
             out += u':';
         appendNumber(out, seconds, 2);
-    }
-    return out;
-}
-
-// "GMT", "GMT+1", "GMT+01:00" (localized GMT format in its short and long forms).
-QString gmtText(int offsetSecs, bool longForm)
-{
-    if (offsetSecs == 0)
-        return QStringLiteral("GMT");
-    QString out = QStringLiteral("GMT");
-    out += offsetSecs < 0 ? u'-' : u'+';
-    const int magnitude = std::abs(offsetSecs);
-    const int hours = magnitude / 3600;
-    const int minutes = magnitude / 60 % 60;
-    appendNumber(out, hours, longForm ? 2 : 1);
-    if (longForm || minutes != 0) {
-        out += u':';
-        appendNumber(out, minutes, 2);
     }
     return out;
 }
@@ -204,18 +172,13 @@ void UnicodeDatePattern::appendField(QString &out, const Part &part, QDate date,
                                      const QDateTime &moment, const QLocale &locale) const
 {
     const int count = part.count;
+    if (IcuDateFields::rendersField(part.letter, count)) {
+        out += IcuDateFields::format(part.letter, count, moment, locale);
+        return;
+    }
+    // Numbers are written here: ASCII digits in every locale, and without a formatter's cost.
     const int year = date.year();
     switch (part.letter.unicode()) {
-    case 'G': {
-        const bool common = year > 0;
-        if (count == 4)
-            out += common ? QStringLiteral("Anno Domini") : QStringLiteral("Before Christ");
-        else if (count == 5)
-            out += common ? u'A' : u'B';
-        else
-            out += common ? QStringLiteral("AD") : QStringLiteral("BC");
-        break;
-    }
     case 'y': {
         // Year of the era: Qt counts 1 BC as year -1.
         const int eraYear = year > 0 ? year : -year;
@@ -240,22 +203,12 @@ void UnicodeDatePattern::appendField(QString &out, const Part &part, QDate date,
     case 'Q':
     case 'q': {
         const int quarter = (date.month() - 1) / 3 + 1;
-        if (count == 3)
-            out += u'Q' + QString::number(quarter);
-        else if (count == 4)
-            out += ordinalQuarter(quarter);
-        else
-            appendNumber(out, quarter, count == 2 ? 2 : 1);
+        appendNumber(out, quarter, count == 2 ? 2 : 1);
         break;
     }
     case 'M':
     case 'L':
-        if (count <= 2)
-            appendNumber(out, date.month(), count);
-        else if (part.letter == u'M')
-            out += locale.monthName(date.month(), nameFormat(count));
-        else
-            out += locale.standaloneMonthName(date.month(), nameFormat(count));
+        appendNumber(out, date.month(), count);
         break;
     case 'w':
         appendNumber(out, date.weekNumber(), count);
@@ -277,19 +230,10 @@ void UnicodeDatePattern::appendField(QString &out, const Part &part, QDate date,
     case 'g':
         appendNumber(out, date.toJulianDay() - 2400001, count);
         break;
-    case 'E':
-        out += locale.dayName(date.dayOfWeek(), nameFormat(count));
-        break;
     case 'e':
     case 'c':
-        if (count <= 2)
-            appendNumber(out, localWeekday(date, locale), part.letter == u'e' ? count : 1);
-        else if (part.letter == u'e')
-            out += locale.dayName(date.dayOfWeek(), nameFormat(count));
-        else
-            out += locale.standaloneDayName(date.dayOfWeek(), nameFormat(count));
+        appendNumber(out, localWeekday(date, locale), part.letter == u'e' ? count : 1);
         break;
-    case 'a':
     case 'b':
     case 'B':
         out += time.hour() < 12 ? locale.amText() : locale.pmText();
@@ -321,28 +265,11 @@ void UnicodeDatePattern::appendField(QString &out, const Part &part, QDate date,
     case 'A':
         appendNumber(out, time.msecsSinceStartOfDay(), count);
         break;
-    case 'z':
-        if (count == 4)
-            out += moment.timeZone().displayName(moment, QTimeZone::LongName, locale);
-        else
-            out += moment.timeZoneAbbreviation();
-        break;
     case 'Z':
-        if (count == 4)
-            out += gmtText(moment.offsetFromUtc(), true);
-        else if (count == 5)
+        if (count == 5)
             out += isoOffset(moment.offsetFromUtc(), 5, true);
         else
             out += isoOffset(moment.offsetFromUtc(), 2, false);
-        break;
-    case 'O':
-        out += gmtText(moment.offsetFromUtc(), count == 4);
-        break;
-    case 'v':
-        if (count == 4)
-            out += moment.timeZone().displayName(QTimeZone::GenericTime, QTimeZone::LongName, locale);
-        else
-            out += moment.timeZone().displayName(QTimeZone::GenericTime, QTimeZone::ShortName, locale);
         break;
     case 'V': {
         const QString id = QString::fromUtf8(moment.timeZone().id());

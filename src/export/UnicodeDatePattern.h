@@ -6,12 +6,13 @@
 #include <QString>
 
 // A date pattern in the Unicode date-field syntax (the "yyyy-MM-dd'T'HH:mm:ss" of stored export formats
-// and files), rendered with our own field table because Qt's format strings read several letters
-// differently: "yyy" (a year of at least three digits), "a", "EEE", "LLL", "D", "Q", "w", "Z" and more
-// mean other things or nothing to QDateTime::toString.
+// and files). Qt's format strings read several letters differently ("yyy", "a", "EEE", "LLL", "D",
+// "Q", "w", "Z" and more mean other things or nothing to QDateTime::toString), so the pattern is split
+// into fields here: named fields (eras, quarters, months, weekdays, day periods, zone names) are
+// rendered by ICU in the given locale's language, numbers are written here in ASCII digits.
 //
-// Names (months, weekdays, AM/PM) come from the given locale; digits are ASCII. Letters without a
-// meaning in the syntax print nothing; text between single quotes is literal, '' is one quote.
+// Letters without a meaning in the syntax print nothing; text between single quotes is literal, ''
+// is one quote.
 class UnicodeDatePattern
 {
 public:

@@ -3,57 +3,21 @@
 #include "platform/Logging.h"
 #include "sync/ActivityHashItem.h"
 #include "sync/SyncJson.h"
+#include "sync/SyncStoreMerge.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/ActivityRules.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/entities/PDSyncFile.h"
 #include "core/settings/PdSettings.h"
-#include "core/storage/PrivateFiles.h"
 #include "core/store/Context.h"
-#include "core/time/DateHelpers.h"
+#include "core/store/SyncRecords.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 
 #include <algorithm>
-
-namespace {
-
-const QString deletedIndexName = QStringLiteral("deleted");
-// Uids looked up in one query while merging a month file.
-constexpr qsizetype uidsPerQuery = 400;
-
-QString placeholders(qsizetype count)
-{
-    QString list;
-    list.reserve(count * 2);
-    for (qsizetype i = 0; i < count; ++i)
-        list.append(i == 0 ? QStringLiteral("?") : QStringLiteral(",?"));
-    return list;
-}
-
-// The end of a month for queries: the first moment of the next month. The month's last whole second
-// (23:59:59) as inclusive bound would leave out an activity starting within that second's fraction.
-QDateTime monthEnd(const PDMonthDateRange &month)
-{
-    return month.dateTo().addSecs(1);
-}
-
-void applyRecord(Activity *activity, const SyncActivityRecord &record)
-{
-    activity->setUid(record.uid);
-    activity->setTimeFrom(record.timeFrom);
-    activity->setTimeTo(record.timeTo);
-    activity->setCreatedAt(record.createdAt);
-    activity->setModifiedAt(record.modifiedAt);
-    activity->setText(record.text);
-    activity->setInvoiced(record.isInvoiced);
-}
-
-} // namespace
 
 // Lets completions reach the worker thread only while the run exists.
 struct PDSyncService::Gate
@@ -70,12 +34,11 @@ PDSyncService::PDSyncService(std::shared_ptr<PDSyncServiceBackend> backend, cons
     , m_context(std::move(context))
     , m_settings(settings)
     , m_syncMethod(m_syncBackend->syncMethod())
-    , m_localCacheFolder(defaultCacheFolder(m_syncBackend->cachePrefix()))
+    , m_cacheFolder(SyncCacheFolder::defaultPath(m_syncBackend->cachePrefix()))
     , m_worker(std::make_unique<QObject>())
     , m_gate(std::make_shared<Gate>())
 {
     Q_ASSERT(m_context);
-    m_activityLog.reserve(50);
     m_thread.setObjectName(QStringLiteral("SyncRun"));
     m_worker->moveToThread(&m_thread);
     m_gate->worker = m_worker.get();
@@ -108,14 +71,12 @@ PDSyncService::~PDSyncService()
 
 QString PDSyncService::defaultCacheFolder(const QString &cachePrefix)
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
-        .filePath(QStringLiteral("Pendulo/%1-sync").arg(cachePrefix));
+    return SyncCacheFolder::defaultPath(cachePrefix);
 }
 
 QString PDSyncService::currentProgressMessage() const
 {
-    QMutexLocker lock(&m_reportMutex);
-    return m_currentProgressMessage;
+    return m_log.current();
 }
 
 QString PDSyncService::activityLog() const
@@ -125,8 +86,7 @@ QString PDSyncService::activityLog() const
 
 QStringList PDSyncService::activityLogLines() const
 {
-    QMutexLocker lock(&m_reportMutex);
-    return m_activityLog;
+    return m_log.lines();
 }
 
 PDSyncService::Poster PDSyncService::poster() const
@@ -152,31 +112,21 @@ void PDSyncService::emitOnOwnerThread(std::function<void()> emission)
 
 void PDSyncService::logMessage(const QString &message)
 {
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_activityLog.append(message);
-    }
-    qCDebug(lcSync).noquote() << message;
+    m_log.append(message);
 }
 
 void PDSyncService::delegateNotifyProgress(const QString &message)
 {
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     logMessage(message);
     emitOnOwnerThread([this, message] { Q_EMIT syncServiceProgress(this, message); });
 }
 
 void PDSyncService::delegateNotifyError(const QString &title, const QString &details)
 {
-    {
-        // Observers read the message when the error signal arrives: it stays the first cause.
-        QMutexLocker lock(&m_reportMutex);
-        if (!m_ended)
-            m_currentProgressMessage = details;
-    }
+    // Observers read the message when the error signal arrives: it stays the first cause.
+    if (!m_ended)
+        m_log.setCurrent(details);
     logMessage(title);
     if (!details.isNull())
         logMessage(details);
@@ -201,10 +151,7 @@ void PDSyncService::delegateNotifyCanceled()
     m_ended = true;
     m_syncStatus = Cancelled;
     const QString message = QStringLiteral("Sync. operation cancelled");
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     logMessage(message);
     emitOnOwnerThread([this] { Q_EMIT syncServiceCancelled(this); });
 }
@@ -259,30 +206,27 @@ void PDSyncService::startRun()
 
 bool PDSyncService::prepareLocalCache()
 {
-    const QFileInfo info(m_localCacheFolder);
-    if (info.exists()) {
-        if (info.isDir())
-            return true;
-        reportError(QStringLiteral("Cache path is not a directory: \"%1\"!").arg(m_localCacheFolder));
-        return false;
-    }
-    if (!PrivateFiles::makeFolder(m_localCacheFolder)) {
-        reportError(QStringLiteral("Failed to create caches directory: \"%1\"!").arg(m_localCacheFolder));
-        return false;
-    }
-    return true;
+    const QString failure = m_cacheFolder.prepare();
+    if (failure.isNull())
+        return true;
+    reportError(failure);
+    return false;
+}
+
+SyncRecords PDSyncService::syncRecords() const
+{
+    return SyncRecords(*m_context);
 }
 
 QString PDSyncService::cachePath(const QString &fileName) const
 {
-    return QDir(m_localCacheFolder).filePath(fileName);
+    return m_cacheFolder.filePath(fileName);
 }
 
 bool PDSyncService::ensureCacheFiles()
 {
     PdError error;
-    const QList<PDSyncFile *> records =
-        m_context->fetch<PDSyncFile>({QString(), {}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return false;
@@ -304,8 +248,7 @@ bool PDSyncService::ensureCacheFiles()
 std::optional<QList<PDTmpSyncFile>> PDSyncService::getAllSyncFiles()
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name != ?"), {deletedIndexName}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().monthFileRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return std::nullopt;
@@ -383,14 +326,13 @@ bool PDSyncService::processRemoteChanges(const std::optional<QList<PDTmpSyncFile
 
     // A full listing names every remote file: records of files that are gone go too.
     PdError error;
-    const QList<PDSyncFile *> records =
-        m_context->fetch<PDSyncFile>({QString(), {}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (3): %1"), error);
         return false;
     }
     for (PDSyncFile *record : records) {
-        const bool isDeletedIndex = record->name() == deletedIndexName;
+        const bool isDeletedIndex = record->name() == SyncRecords::deletedIndexName();
         const std::optional<PDTmpSyncFile> recorded = PDTmpSyncFile::fromSyncFile(record, m_syncMethod);
         const bool listed = std::any_of(files->begin(), files->end(), [&](const PDTmpSyncFile &file) {
             if (file.wasDeleted())
@@ -423,9 +365,8 @@ void PDSyncService::mergeNextFile()
             return;
         delegateNotifyProgress(QStringLiteral("Merging data from %1.json").arg(file.name()));
         PdError error;
-        const qint64 matching = m_context->count(
-            EntityType::SyncFile, QStringLiteral("name = ? AND (revision = ? OR revision = ?)"),
-            {file.name(), file.revision(), file.revisionValue()}, &error);
+        const qint64 matching =
+            syncRecords().countFilesAtRevision(file.name(), file.revision(), file.revisionValue(), &error);
         if (matching < 0) {
             reportStorageError(QStringLiteral("Local storage error (24): %1"), error);
             return;
@@ -465,8 +406,10 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
         logMessage(QStringLiteral("Skipped in %1: %2").arg(file.name(), skipped));
     m_skippedElements += int(content.skipped.size());
     QList<ActivityHashItem> hashItems;
-    if (!applyMonthFile(content.activities, &hashItems)) {
+    const QString failure = SyncStoreMerge(*m_context).applyMonthFile(content.activities, &hashItems);
+    if (!failure.isNull()) {
         m_context->rollback();
+        reportError(failure);
         return false;
     }
     PdError error;
@@ -483,75 +426,6 @@ bool PDSyncService::mergeJSONFile(PDTmpSyncFile file, const QString &path)
         m_context->rollback();
         reportStorageError(QStringLiteral("Local storage error (26): %1"), error);
         return false;
-    }
-    return true;
-}
-
-// Applies the elements in file order; the records of their uids are read a batch at a time.
-bool PDSyncService::applyMonthFile(const QList<SyncActivityRecord> &records,
-                                   QList<ActivityHashItem> *hashItems)
-{
-    QHash<QString, QList<DeletedActivity *>> tombstonesByUid;
-    QHash<QString, Activity *> activityByUid;
-    hashItems->reserve(records.size());
-    for (qsizetype start = 0; start < records.size(); start += uidsPerQuery) {
-        const qsizetype end = std::min(records.size(), start + uidsPerQuery);
-        QVariantList uids;
-        for (qsizetype i = start; i < end; ++i)
-            uids.append(records.at(i).uid);
-        const QString where = QStringLiteral("uid IN (%1)").arg(placeholders(uids.size()));
-        PdError error;
-        const QList<DeletedActivity *> tombstones =
-            m_context->fetch<DeletedActivity>({where, uids, QStringLiteral("id"), -1}, &error);
-        if (error) {
-            reportError(QStringLiteral("Failed to check if activity is deleted"));
-            return false;
-        }
-        for (DeletedActivity *tombstone : tombstones) {
-            QList<DeletedActivity *> &known = tombstonesByUid[tombstone->uid()];
-            if (!known.contains(tombstone))
-                known.append(tombstone);
-        }
-        const QList<Activity *> activities =
-            m_context->fetch<Activity>({where, uids, QStringLiteral("id"), -1}, &error);
-        if (error) {
-            reportError(QStringLiteral("Failed to process activity!"));
-            return false;
-        }
-        for (Activity *activity : activities) {
-            if (!activityByUid.contains(activity->uid()))
-                activityByUid.insert(activity->uid(), activity);
-        }
-
-        for (qsizetype i = start; i < end; ++i) {
-            const SyncActivityRecord &record = records.at(i);
-            bool markedDeleted = false;
-            QList<DeletedActivity *> &tombstonesOfUid = tombstonesByUid[record.uid];
-            for (auto it = tombstonesOfUid.begin(); it != tombstonesOfUid.end();) {
-                if (DateHelpers::compareBySeconds(record.modifiedAt, (*it)->deletedAt()) > 0) {
-                    // The edit outranks the deletion.
-                    m_context->deleteObject(*it);
-                    it = tombstonesOfUid.erase(it);
-                } else {
-                    markedDeleted = true;
-                    ++it;
-                }
-            }
-            if (markedDeleted) {
-                qCDebug(lcSync, "Activity (UID: %s) is marked as deleted, skipping",
-                        qUtf8Printable(record.uid));
-                continue;
-            }
-            hashItems->append(ActivityHashItem(record.uid, record.modifiedAt));
-            if (Activity *local = activityByUid.value(record.uid)) {
-                if (DateHelpers::compareBySeconds(local->modifiedAt(), record.modifiedAt) < 0)
-                    applyRecord(local, record);
-                continue;
-            }
-            Activity *inserted = m_context->insertActivity();
-            applyRecord(inserted, record);
-            activityByUid.insert(record.uid, inserted);
-        }
     }
     return true;
 }
@@ -588,8 +462,7 @@ void PDSyncService::fetchDeletedActivities(std::optional<PDTmpSyncFile> remote)
 std::optional<bool> PDSyncService::shouldFetchDeletedActivities(std::optional<PDTmpSyncFile> &remote)
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name = ?"), {deletedIndexName}, QStringLiteral("id"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().deletedIndexRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (4): %1"), error);
         return std::nullopt;
@@ -601,8 +474,7 @@ std::optional<bool> PDSyncService::shouldFetchDeletedActivities(std::optional<PD
         if (merged && remote->activityHash().isNull())
             remote->setActivityHash(record->activityHash());
     }
-    const qint64 unsynced =
-        m_context->count(EntityType::DeletedActivity, QStringLiteral("is_synced = ?"), {false}, &error);
+    const qint64 unsynced = syncRecords().countUnsyncedTombstones(&error);
     if (unsynced < 0) {
         reportStorageError(QStringLiteral("Local storage error (4.1): %1"), error);
         return std::nullopt;
@@ -621,8 +493,14 @@ void PDSyncService::mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QStri
         reportError(QStringLiteral("Failed to read deleted items! %1").arg(index.error));
         return;
     }
-    if (!takeOverTombstones(index.entries) || !applyTombstones())
+    SyncStoreMerge merge(*m_context);
+    QString failure = merge.takeOverTombstones(index.entries);
+    if (failure.isNull())
+        failure = merge.applyTombstones();
+    if (!failure.isNull()) {
+        reportError(failure);
         return;
+    }
     remote.setActivityHash(ActivityHashItem::hashForItems(index.entries));
     PdError error;
     if (!remote.store(*m_context, &error) || !m_context->save(&error)) {
@@ -633,95 +511,12 @@ void PDSyncService::mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QStri
     mergeNextFile();
 }
 
-bool PDSyncService::takeOverTombstones(const QList<ActivityHashItem> &entries)
-{
-    for (const ActivityHashItem &entry : entries) {
-        PdError error;
-        const QList<DeletedActivity *> local = m_context->fetch<DeletedActivity>(
-            {QStringLiteral("uid = ?"), {entry.uid()}, QStringLiteral("id"), -1}, &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (7): %1"), error);
-            return false;
-        }
-        bool localIsLater = false;
-        for (DeletedActivity *tombstone : local) {
-            if (DateHelpers::compareBySeconds(tombstone->deletedAt(), entry.modifiedAt()) > 0)
-                localIsLater = true;
-            else
-                m_context->deleteObject(tombstone);
-        }
-        if (localIsLater)
-            continue;
-        const QList<Activity *> activities = m_context->fetch<Activity>(
-            {QStringLiteral("uid = ?"), {entry.uid()}, QStringLiteral("id"), -1}, &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (8): %1"), error);
-            return false;
-        }
-        const bool editedLater =
-            std::any_of(activities.begin(), activities.end(), [&](const Activity *activity) {
-                return DateHelpers::compareBySeconds(activity->modifiedAt(), entry.modifiedAt()) > 0;
-            });
-        if (editedLater)
-            continue;
-        DeletedActivity *tombstone = m_context->insertDeletedActivity();
-        tombstone->setUid(entry.uid());
-        tombstone->setDeletedAt(entry.modifiedAt());
-        tombstone->setSynced(true);
-    }
-    PdError error;
-    if (!m_context->save(&error)) {
-        m_context->rollback();
-        reportStorageError(QStringLiteral("Local storage error (9): %1"), error);
-        return false;
-    }
-    return true;
-}
-
-bool PDSyncService::applyTombstones()
-{
-    PdError error;
-    const QList<DeletedActivity *> tombstones =
-        m_context->fetch<DeletedActivity>({QString(), {}, QStringLiteral("id"), -1}, &error);
-    if (error) {
-        reportStorageError(QStringLiteral("Local storage error (10): %1"), error);
-        return false;
-    }
-    for (DeletedActivity *tombstone : tombstones) {
-        const QList<Activity *> activities = m_context->fetch<Activity>(
-            {QStringLiteral("uid = ?"), {tombstone->uid()}, QStringLiteral("id"), -1}, &error);
-        if (error) {
-            m_context->rollback();
-            reportStorageError(QStringLiteral("Local storage error (11): %1"), error);
-            return false;
-        }
-        bool outranked = false;
-        for (Activity *activity : activities) {
-            if (DateHelpers::compareBySeconds(activity->modifiedAt(), tombstone->deletedAt()) > 0)
-                outranked = true;
-            else
-                m_context->deleteObject(activity);
-        }
-        if (outranked)
-            m_context->deleteObject(tombstone);
-    }
-    if (!m_context->save(&error)) {
-        m_context->rollback();
-        reportStorageError(QStringLiteral("Local storage error (12): %1"), error);
-        return false;
-    }
-    return true;
-}
-
 // ---- Deleted activities: upload ----
 
 std::optional<PDTmpSyncFile> PDSyncService::getDeletedSyncFile()
 {
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name = ?"), {deletedIndexName}, QStringLiteral("id"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().deletedIndexRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error: %1"), error);
         return std::nullopt;
@@ -739,8 +534,7 @@ bool PDSyncService::shouldUploadDeletedFile(std::optional<PDTmpSyncFile> *file, 
     file->reset();
     path->clear();
     PdError error;
-    const QList<DeletedActivity *> tombstones =
-        m_context->fetch<DeletedActivity>({QString(), {}, QStringLiteral("id"), -1}, &error);
+    const QList<DeletedActivity *> tombstones = syncRecords().allTombstones(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (13): %1"), error);
         return false;
@@ -779,8 +573,7 @@ void PDSyncService::uploadedDeletedFile(const PDTmpSyncFile &file, const QString
                                         const QList<ObjectId> &uploadedTombstones)
 {
     PdError error;
-    const QList<DeletedActivity *> unsynced = m_context->fetch<DeletedActivity>(
-        {QStringLiteral("is_synced = ?"), {false}, QStringLiteral("id"), -1}, &error);
+    const QList<DeletedActivity *> unsynced = syncRecords().unsyncedTombstones(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (15): %1"), error);
         return;
@@ -862,20 +655,13 @@ void PDSyncService::uploadActivities()
     for (const PDTmpSyncFile &file : *files)
         m_exportRange.addYear(static_cast<uint>(file.year()), static_cast<uint>(file.month()));
 
-    // One activity per distinct month gives the months that hold activities.
     PdError error;
-    const QList<Activity *> perMonth = m_context->fetch<Activity>(
-        {QStringLiteral("id IN (SELECT MIN(id) FROM activity GROUP BY year_month)"),
-         {},
-         QStringLiteral("year_month"),
-         -1},
-        &error);
+    const QList<int> months = syncRecords().monthsWithActivities(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (18): %1"), error);
         return;
     }
-    for (const Activity *activity : perMonth) {
-        const int value = activity->yearMonth();
+    for (const int value : months) {
         const int year = value / 100;
         m_exportRange.addYear(static_cast<uint>(std::max(year, 0)),
                               static_cast<uint>(std::max(value - 100 * year, 0)));
@@ -901,16 +687,9 @@ void PDSyncService::exportNextFile()
         const QString name = m_currentMonth.name();
         delegateNotifyProgress(QStringLiteral("Exporting activities for: %1").arg(name));
 
-        FetchRequest request{QStringLiteral("time_from >= ? AND time_from < ?"),
-                             {m_currentMonth.dateFrom(), monthEnd(m_currentMonth)},
-                             QStringLiteral("modified_at, id"),
-                             -1};
-        if (!m_currentActivityID.isNull()) {
-            request.where += QStringLiteral(" AND id != ?");
-            request.arguments.append(m_currentActivityID.rowId);
-        }
         PdError error;
-        const QList<Activity *> activities = writableActivities(m_context->fetch<Activity>(request, &error));
+        const QList<Activity *> activities =
+            writableActivities(syncRecords().activitiesOfMonth(m_currentMonth, m_currentActivityID, &error));
         if (error) {
             reportStorageError(QStringLiteral("Local storage error (20): %1"), error);
             return;
@@ -937,8 +716,7 @@ void PDSyncService::exportNextFile()
         for (const Activity *activity : activities)
             items.append(ActivityHashItem(activity->uid(), activity->modifiedAt()));
         const QString hash = ActivityHashItem::hashForItems(items);
-        const qint64 unchanged = m_context->count(
-            EntityType::SyncFile, QStringLiteral("name = ? AND activity_hash = ?"), {name, hash}, &error);
+        const qint64 unchanged = syncRecords().countFilesWithHash(name, hash, &error);
         if (unchanged < 0) {
             reportStorageError(QStringLiteral("Local storage error (21): %1"), error);
             return;
@@ -955,15 +733,14 @@ void PDSyncService::exportNextFile()
             reportError(QStringLiteral("Failed to write json data file %1! %2").arg(path, description));
             return;
         }
-        const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-            {QStringLiteral("name = ?"), {name}, QStringLiteral("id"), -1}, &error);
+        const QList<PDSyncFile *> named = syncRecords().syncFilesNamed(name, &error);
         if (error) {
             reportStorageError(QStringLiteral("Local storage error (22): %1"), error);
             return;
         }
         std::optional<PDTmpSyncFile> replaced;
-        if (!records.isEmpty())
-            replaced = PDTmpSyncFile::fromSyncFile(records.first(), m_syncMethod);
+        if (!named.isEmpty())
+            replaced = PDTmpSyncFile::fromSyncFile(named.first(), m_syncMethod);
         const PDMonthDateRange month = m_currentMonth;
         m_syncBackend->uploadFile(path, replaced,
                                   [post = poster(), this, month, hash](const QString &newRevisionValue) {
@@ -1007,8 +784,7 @@ void PDSyncService::cleanupFiles()
 {
     delegateNotifyProgress(QStringLiteral("Cleaning up files ..."));
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>(
-        {QStringLiteral("name != ?"), {deletedIndexName}, QStringLiteral("name"), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().monthFileRecords(&error);
     if (error) {
         reportStorageError(QStringLiteral("Local storage error (27): %1"), error);
         return;
@@ -1022,9 +798,7 @@ void PDSyncService::cleanupFiles()
             PDMonthDateRange::withYear(static_cast<uint>(file->year()), static_cast<uint>(file->month()));
         if (!month)
             continue;
-        const qint64 count =
-            m_context->count(EntityType::Activity, QStringLiteral("time_from >= ? AND time_from < ?"),
-                             {month->dateFrom(), monthEnd(*month)}, &error);
+        const qint64 count = syncRecords().countActivitiesOfMonth(*month, &error);
         if (count < 0) {
             reportStorageError(QStringLiteral("Local storage error (28): %1"), error);
             return;
@@ -1049,14 +823,10 @@ void PDSyncService::cleanupNextFile()
 
 void PDSyncService::cleanedUpFile(const PDTmpSyncFile &file)
 {
-    const QString copy = cachePath(file.fileName());
-    if (QFileInfo::exists(copy)) {
-        QFile local(copy);
-        if (!local.remove()) {
-            reportError(
-                QStringLiteral("Failed to remove file from cache: %1. %2").arg(copy, local.errorString()));
-            return;
-        }
+    const QString failure = m_cacheFolder.removeFile(file.fileName());
+    if (!failure.isNull()) {
+        reportError(failure);
+        return;
     }
     if (!file.remove(*m_context)) {
         reportError(QStringLiteral("Failed to cleanup file in local storage!"));
@@ -1086,10 +856,7 @@ void PDSyncService::delegateNotifySuccess()
     }
     cleanupCachesDir();
     const QString message = QStringLiteral("Sync operation completed!");
-    {
-        QMutexLocker lock(&m_reportMutex);
-        m_currentProgressMessage = message;
-    }
+    m_log.setCurrent(message);
     if (m_skippedElements > 0)
         logMessage(
             QStringLiteral("Skipped %1 activities that break the activity rules").arg(m_skippedElements));
@@ -1101,24 +868,12 @@ void PDSyncService::delegateNotifySuccess()
 
 void PDSyncService::cleanupCachesDir()
 {
-    const QDir folder(m_localCacheFolder);
-    if (!folder.exists())
-        return;
     PdError error;
-    const QList<PDSyncFile *> records = m_context->fetch<PDSyncFile>({QString(), {}, QString(), -1}, &error);
+    const QList<PDSyncFile *> records = syncRecords().allSyncFiles(&error);
     if (error)
         return;
     QSet<QString> kept;
     for (const PDSyncFile *record : records)
         kept.insert(record->name() + QStringLiteral(".json"));
-    const QFileInfoList entries =
-        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (kept.contains(entry.fileName()))
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    m_cacheFolder.keepOnly(kept);
 }

@@ -5,9 +5,10 @@
 #include "core/time/PDMonthYearRange.h"
 #include "sync/PDSyncServiceBackend.h"
 #include "sync/PDTmpSyncFile.h"
+#include "sync/SyncCacheFolder.h"
+#include "sync/SyncRunLog.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,7 @@ class Context;
 struct PdError;
 class PdSettings;
 struct SyncActivityRecord;
+class SyncRecords;
 
 // One sync run: merges the remote files that changed into the store and writes back the months that
 // changed here. Made for one run and dropped afterwards.
@@ -59,9 +61,9 @@ public:
 
     // "Pendulo/<prefix>-sync" in the user's cache folder (XDG_CACHE_HOME, usually ~/.cache).
     static QString defaultCacheFolder(const QString &cachePrefix);
-    QString localCacheFolder() const { return m_localCacheFolder; }
+    QString localCacheFolder() const { return m_cacheFolder.path(); }
     // Another cache folder (before sync()); several computers in one test process each have one.
-    void setLocalCacheFolder(const QString &folder) { m_localCacheFolder = folder; }
+    void setLocalCacheFolder(const QString &folder) { m_cacheFolder = SyncCacheFolder(folder); }
 
     // Starts the run (once).
     void sync();
@@ -117,14 +119,11 @@ private:
     void mergeNextFile();
     void downloadedMonthFile(const PDTmpSyncFile &file, bool exists);
     bool mergeJSONFile(PDTmpSyncFile file, const QString &path);
-    bool applyMonthFile(const QList<SyncActivityRecord> &records, QList<ActivityHashItem> *hashItems);
 
     // Deleted activities.
     void fetchDeletedActivities(std::optional<PDTmpSyncFile> remote);
     std::optional<bool> shouldFetchDeletedActivities(std::optional<PDTmpSyncFile> &remote);
     void mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QString &path);
-    bool takeOverTombstones(const QList<ActivityHashItem> &entries);
-    bool applyTombstones();
     std::optional<PDTmpSyncFile> getDeletedSyncFile();
     bool shouldUploadDeletedFile(std::optional<PDTmpSyncFile> *file, QString *path,
                                  QList<ObjectId> *uploadedTombstones);
@@ -146,18 +145,17 @@ private:
     void cleanupCachesDir();
 
     QString cachePath(const QString &fileName) const;
+    SyncRecords syncRecords() const;
 
     std::shared_ptr<PDSyncServiceBackend> m_syncBackend;
     ObjectId m_currentActivityID;
     std::unique_ptr<Context> m_context;
     QPointer<PdSettings> m_settings;
     qint64 m_syncMethod = 0;
-    QString m_localCacheFolder;
+    SyncCacheFolder m_cacheFolder;
 
     std::atomic<int> m_syncStatus = NotStarted;
-    mutable QMutex m_reportMutex;
-    QString m_currentProgressMessage;
-    QStringList m_activityLog;
+    SyncRunLog m_log;
 
     QThread m_thread;
     std::unique_ptr<QObject> m_worker;

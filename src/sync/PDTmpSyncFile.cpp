@@ -1,5 +1,7 @@
 #include "sync/PDTmpSyncFile.h"
 
+#include "core/store/SyncRecords.h"
+
 #include "core/entities/PDSyncFile.h"
 #include "core/store/Context.h"
 
@@ -30,8 +32,7 @@ bool folderMatches(const QRegularExpressionMatch &match, const QString &pathPref
 QList<PDSyncFile *> recordsNamed(Context &context, const QString &name, bool *ok, PdError *error)
 {
     PdError failure;
-    const QList<PDSyncFile *> records =
-        context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {name}, QStringLiteral("id")}, &failure);
+    const QList<PDSyncFile *> records = SyncRecords(context).syncFilesNamed(name, &failure);
     *ok = !failure;
     if (failure && error)
         *error = failure;

@@ -89,6 +89,43 @@ private Q_SLOTS:
         QCOMPARE(UnicodeDatePattern(pattern).format(moment, english), expected);
     }
 
+    void namesFollowTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("expected");
+
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QLocale french(QLocale::French, QLocale::France);
+        const QDateTime winter(QDate(2016, 3, 5), QTime(9, 7, 3));
+
+        QTest::newRow("English quarter") << english << winter << "QQQQ"
+                                         << "1st quarter";
+        QTest::newRow("German quarter") << german << winter << "QQQQ"
+                                        << "1. Quartal";
+        QTest::newRow("German month and weekday") << german << winter << "EEEE, d. MMMM y"
+                                                  << "Samstag, 5. März 2016";
+        QTest::newRow("French weekday, digits stay ASCII") << french << winter << "EEEE dd/MM"
+                                                           << "samedi 05/03";
+        QTest::newRow("era") << english << winter << "G GGGG"
+                             << "AD Anno Domini";
+        // Before 1582 the month is still that of the Gregorian calendar QDate counts with (2 March 1000
+        // was 26 February in the Julian one).
+        QTest::newRow("month of an early date")
+            << english << QDateTime(QDate(1000, 3, 2), QTime(12, 0)) << "MMMM d"
+            << "March 2";
+    }
+    void namesFollowTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, pattern);
+        QFETCH(QString, expected);
+        QCOMPARE(UnicodeDatePattern(pattern).format(moment, locale), expected);
+    }
+
     void formatsInLocalTime()
     {
         // A moment given in UTC is rendered in the local zone.
