@@ -471,6 +471,7 @@ void Pendulo_AppDelegate::showReport()
         // A window of its own (no parent), deleted when closed; the next request makes a new one.
         auto *report = new ReportWindowController(*context, m_settings, *m_platform.clock);
         report->setActivityTextCell(new PdTaggedTextFieldCell(report));
+        report->setActivityManager(m_activityManager.get());
         connect(report, &ReportWindowController::importRequested, this,
                 &Pendulo_AppDelegate::importActivities);
         connect(report, &ReportWindowController::activeChanged, m_window.get(),
