@@ -228,6 +228,10 @@ bool Pendulo_AppDelegate::createActivityManager()
             &Pendulo_AppDelegate::activityManagerStarted);
     connect(m_activityManager.get(), &ActivityManager::activityManagerStopped, this,
             &Pendulo_AppDelegate::activityManagerStopped);
+    connect(m_activityManager.get(), &ActivityManager::currentActivityEdited, this, [this] {
+        updateTrackStatus();
+        updateActivityMenu();
+    });
 
     m_timers = std::make_unique<TrackingTimers>(
         *m_activityManager, *m_platform.clock, [this] { updateTrackStatus(); },

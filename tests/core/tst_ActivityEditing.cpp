@@ -7,6 +7,7 @@
 #include "core/tracking/ActivityManager.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <optional>
@@ -371,6 +372,7 @@ private Q_SLOTS:
         edited.text = operation == u"empty" ? QStringLiteral(" ") : QStringLiteral("Running @Acme");
         edited.timeFrom = operation == u"late start" ? at(18, 20) : at(17);
         edited.timeTo = at(23); // the end of a running activity stays now
+        QSignalSpy announced(&manager, &ActivityManager::currentActivityEdited);
         ActivityEditing::Outcome outcome;
         if (operation == u"delete")
             outcome = editing.remove({uid});
@@ -382,6 +384,7 @@ private Q_SLOTS:
         QVERIFY(manager.isTracking());
         QCOMPARE(manager.currentActivity()->uid(), uid);
         QCOMPARE(store.rowCount(QStringLiteral("activity")), 2);
+        QCOMPARE(announced.count(), message.isNull() ? 1 : 0);
         if (message.isNull()) {
             QCOMPARE(manager.currentActivity()->text(), QStringLiteral("Running @Acme"));
             QCOMPARE(manager.currentActivity()->timeFrom(), at(17));

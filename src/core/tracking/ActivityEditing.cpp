@@ -290,5 +290,11 @@ ActivityEditing::Outcome ActivityEditing::apply(const ActivityChangeSet &changes
         m_context.rollback();
         return failed(error.failureReason.isEmpty() ? error.description : error.failureReason);
     }
+    for (const ActivityChange &change : std::as_const(saved)) {
+        if (change.after && isRunning(change.uid())) {
+            m_manager->announceCurrentActivityEdited();
+            break;
+        }
+    }
     return {QString(), saved};
 }
