@@ -230,6 +230,10 @@ bool Pendulo_AppDelegate::createActivityManager()
             &Pendulo_AppDelegate::activityManagerStarted);
     connect(m_activityManager.get(), &ActivityManager::activityManagerStopped, this,
             &Pendulo_AppDelegate::activityManagerStopped);
+    connect(m_activityManager.get(), &ActivityManager::currentActivityEdited, this, [this] {
+        updateTrackStatus();
+        updateActivityMenu();
+    });
 
     m_timers = std::make_unique<TrackingTimers>(
         *m_activityManager, *m_platform.clock, [this] { updateTrackStatus(); },
@@ -473,6 +477,7 @@ void Pendulo_AppDelegate::showReport()
         // A window of its own (no parent), deleted when closed; the next request makes a new one.
         auto *report = new ReportWindowController(*context, m_settings, *m_platform.clock);
         report->setActivityTextCell(new PdTaggedTextFieldCell(report));
+        report->setActivityManager(m_activityManager.get());
         connect(report, &ReportWindowController::importRequested, this,
                 &Pendulo_AppDelegate::importActivities);
         connect(report, &ReportWindowController::activeChanged, m_window.get(),

@@ -3,6 +3,7 @@
 #include "cli/CliStatus.h"
 #include "cli/DoctorCommand.h"
 #include "cli/DropboxCommand.h"
+#include "cli/EditingCommands.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/ReportCommand.h"
@@ -32,6 +33,11 @@ constexpr Verb Verbs[] = {
     {"status", TrackingCommand::status, "Show what is tracked, as one line or JSON"},
     {"show", TrackingCommand::show, "Bring the main, report or preferences window forward"},
     {"report", ReportCommand::run, "List the activities of a period and their total"},
+    {"add", EditingCommands::add, "Add an activity that was not tracked"},
+    {"edit", EditingCommands::edit, "Change an activity's start, end, text or invoiced mark"},
+    {"delete", EditingCommands::remove, "Delete activities"},
+    {"merge", EditingCommands::merge, "Merge activities into one"},
+    {"invoice", EditingCommands::invoice, "Mark activities as invoiced, or not"},
     {"export", ExportCommand::run, "Write activities to a CSV or XML file"},
     {"import", ImportCommand::run, "Import the activities of an XML file"},
     {"settings", SettingsCommand::run, "List, show or change settings"},

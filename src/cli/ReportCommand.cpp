@@ -38,6 +38,11 @@ int ReportCommand::run(const QStringList &arguments)
                        "hours (decimal). Default: the report window's setting."),
         QStringLiteral("formatted|minutes|decimal"));
     verb.parser().addOption(durationOption);
+    const QCommandLineOption uidsOption(
+        QStringLiteral("uids"),
+        QStringLiteral(
+            "Start each row with the activity's uid, which edit, delete, merge and invoice take."));
+    verb.parser().addOption(uidsOption);
     verb.setHelpEpilogue(QStringLiteral(
         "An activity is listed when it overlaps the period. Several --project options list the activities\n"
         "of any of them; several --task options those with any of the tasks; both together, activities\n"
@@ -80,7 +85,7 @@ int ReportCommand::run(const QStringList &arguments)
     const PDDurationTransformer durations(durationFormat);
     QString output;
     if (!rows.isEmpty())
-        output += ReportTable::text(rows, durations);
+        output += ReportTable::text(rows, durations, verb.parser().isSet(uidsOption));
     else
         output += QStringLiteral("No activities.\n");
     output += ReportTable::totalLine(rows, durations);

@@ -38,13 +38,18 @@ QStringList cellsOf(const ReportRow &row, const PDDurationTransformer &durations
 
 namespace ReportTable {
 
-QString text(const ReportRows &rows, const PDDurationTransformer &durations)
+QString text(const ReportRows &rows, const PDDurationTransformer &durations, bool withUids)
 {
     QList<QStringList> table;
     table.append({QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Duration"),
                   QStringLiteral("Project"), QStringLiteral("Tasks"), QStringLiteral("Text")});
     for (const ReportRow &row : rows)
         table.append(cellsOf(row, durations));
+    if (withUids) {
+        table.first().prepend(QStringLiteral("Uid"));
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            table[i + 1].prepend(rows.at(i).uid);
+    }
 
     const qsizetype columns = table.first().size();
     QList<qsizetype> widths(columns, 0);
@@ -54,7 +59,7 @@ QString text(const ReportRows &rows, const PDDurationTransformer &durations)
     }
 
     // Durations line up on the right; the last column is not padded.
-    const qsizetype durationColumn = 2;
+    const qsizetype durationColumn = withUids ? 3 : 2;
     QString result;
     for (const QStringList &cells : table) {
         QString line;

@@ -9,10 +9,10 @@ class PDDurationTransformer;
 // The report's rows as a text table for a terminal: start, end, duration, project, tasks and text
 // (with "[Invoiced]" after the text of an invoiced activity), under a heading line, followed by the
 // "Total: ..." line. Line breaks and tabs inside texts become spaces so that each activity keeps one
-// line.
+// line. With `withUids` each row starts with the activity's uid.
 namespace ReportTable {
 
-QString text(const ReportRows &rows, const PDDurationTransformer &durations);
+QString text(const ReportRows &rows, const PDDurationTransformer &durations, bool withUids = false);
 QString totalLine(const ReportRows &rows, const PDDurationTransformer &durations);
 
 } // namespace ReportTable

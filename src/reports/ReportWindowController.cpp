@@ -13,6 +13,7 @@
 #include "reports/PdDatePicker.h"
 #include "reports/ReportClipboard.h"
 #include "reports/ReportColumns.h"
+#include "reports/ReportEditing.h"
 #include "reports/ReportPeriodControl.h"
 #include "reports/ReportPeriodNavigation.h"
 #include "reports/ReportRowOfActivity.h"
@@ -105,6 +106,7 @@ ReportWindowController::ReportWindowController(Context &context, PdSettings &set
     buildTablePane();
     buildHeaderMenu();
     createEditingActions();
+    m_editing = new ReportEditing(*this, m_context, m_clock);
     buildMenus();
 
     m_periodControl->setSelectedSegment(WeekSegment);
@@ -412,6 +414,9 @@ void ReportWindowController::buildMenus()
     activities->addAction(close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(m_editing->undoAction());
+    edit->addAction(m_editing->redoAction());
+    edit->addSeparator();
     edit->addAction(m_copyAction);
     edit->addAction(find);
 
@@ -838,6 +843,17 @@ void ReportWindowController::updateActionsEnabling()
     m_exportSelectedAction->setEnabled(!selectedRows().isEmpty());
     m_exportAllAction->setEnabled(m_model->rowCount() > 0);
     m_copyAction->setEnabled(!selectedRowIndexes().isEmpty());
+    m_editing->updateActions();
+}
+
+void ReportWindowController::setActivityManager(ActivityManager *manager)
+{
+    m_editing->setActivityManager(manager);
+}
+
+bool ReportWindowController::handleCMDEnter()
+{
+    return m_editing->handleCMDEnter();
 }
 
 // ---- Display ----
@@ -900,6 +916,8 @@ bool ReportWindowController::eventFilter(QObject *watched, QEvent *event)
 
 bool ReportWindowController::handleTableKey(QKeyEvent *event)
 {
+    if (m_editing->handleTableKey(event))
+        return true;
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
     const QString text = event->text();

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Activity;
+class ActivityManager;
 class Clock;
 class Context;
 class PdDatePicker;
@@ -23,6 +24,7 @@ class QMenu;
 class QSplitter;
 class QTableView;
 class QToolButton;
+class ReportEditing;
 class ReportPeriodControl;
 class ReportTableModel;
 class StoreChangeWatcher;
@@ -113,6 +115,13 @@ public:
     // Replaces the save dialog (tests, scripted use).
     void setExportFileChooser(ExportFileChooser chooser) { m_exportFileChooser = std::move(chooser); }
 
+    // Adding, editing, merging, deleting, invoiced marks and their undo history.
+    ReportEditing *editing() const { return m_editing; }
+    // The running activity is then edited by the tracking rules.
+    void setActivityManager(ActivityManager *manager);
+    // Saves an open edit sheet; false when none is open.
+    bool handleCMDEnter();
+
     // The activity column's cell; the application gives the tagged cell that draws "Invoiced".
     void setActivityTextCell(QAbstractItemDelegate *cell);
 
@@ -189,6 +198,7 @@ private:
     ExportFileChooser m_exportFileChooser;
 
     ReportTableModel *m_model = nullptr;
+    ReportEditing *m_editing = nullptr;
     StoreChangeWatcher *m_storeWatcher = nullptr;
     QSplitter *m_splitView = nullptr;
     QWidget *m_sidebarPane = nullptr;

@@ -56,6 +56,9 @@ public:
     QStringList findProjectNames(const QString &prefix, bool changeCase);
     QStringList findTaskNames(const QString &prefix, bool changeCase);
 
+    // Tells the displays that the running activity's text or start was edited and saved elsewhere.
+    void announceCurrentActivityEdited() { Q_EMIT currentActivityEdited(this); }
+
     // Absent, or nothing left after trimming spaces and tabs (newlines count as text).
     static bool isEmpty(const QString &text);
 
@@ -67,6 +70,7 @@ public:
 Q_SIGNALS:
     void activityManagerStarted(ActivityManager *manager);
     void activityManagerStopped(ActivityManager *manager);
+    void currentActivityEdited(ActivityManager *manager);
 
 private:
     void applyOrderingSettings();
