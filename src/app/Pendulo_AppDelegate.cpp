@@ -17,6 +17,7 @@
 #include "app/controller/UrlEventHandler.h"
 #include "app/linux/WindowAttention.h"
 #include "app/window/EditActivityStartTimeWindowController.h"
+#include "app/window/HotKeyRecorder.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PDMainWindowStatusbarView.h"
 #include "core/entities/Activity.h"
@@ -511,6 +512,11 @@ void Pendulo_AppDelegate::showPreferences(int tabIndex)
         services.showPreviewNotification = [this](int type) {
             if (m_notificationService)
                 m_notificationService->showPreviewNotification(type);
+        };
+        services.makeHotKeyRecorder = [this](QWidget *parent) {
+            auto *recorder = new HotKeyRecorder(m_settings, parent);
+            recorder->setShortcutAvailable(canRegisterGlobalHotKey());
+            return recorder;
         };
         m_preferencesWindow = new PreferencesWindowController(m_settings, services);
     }

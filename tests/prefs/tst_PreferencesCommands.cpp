@@ -1,10 +1,12 @@
 #include "DesktopFixture.h"
 #include "TestHome.h"
+#include "app/window/HotKeyRecorder.h"
 #include "prefs/PrefPaneGeneralViewController.h"
 #include "prefs/PreferencesWindowController.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +69,23 @@ private Q_SLOTS:
         desktop.app().showPreferences();
         QVERIFY(openWindow());
         QCOMPARE(openWindow()->selectedTabIdx(), int(PreferencesWindowController::GeneralPane));
+    }
+
+    void generalPaneHostsTheShortcutRecorder()
+    {
+        FakeClock clock;
+        DesktopFixture desktop(clock);
+        QVERIFY(desktop.launch());
+        desktop.app().showPreferences();
+        PreferencesWindowController *window = openWindow();
+        QVERIFY(window);
+        auto *host = window->findChild<QWidget *>(QStringLiteral("hotKeyRecorderHost"));
+        QVERIFY(host);
+        auto *recorder = host->findChild<HotKeyRecorder *>();
+        QVERIFY(recorder);
+        // Where no shortcut can be taken, the recorder stands disabled beside the command to bind.
+        QCOMPARE(recorder->findChild<QLineEdit *>()->isEnabled(), desktop.app().canRegisterGlobalHotKey());
+        window->close();
     }
 
     void appearanceAndPreviewReachTheRunningProgram()
