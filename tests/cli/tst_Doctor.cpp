@@ -33,12 +33,12 @@ private Q_SLOTS:
         const PenduloRun run = runPendulo({"doctor"});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines.size(), 10);
         QCOMPARE(lines.first(), QStringLiteral("session: wayland"));
         QVERIFY(lines.at(1).startsWith(QStringLiteral("idle time: unavailable on this desktop")));
         // The keychain may be started on demand by any session bus (gnome-keyring installs its service file).
         QVERIFY(lines.last().startsWith(QStringLiteral("keychain: ")));
-        for (const QString &line : lines.mid(1, 7))
+        for (const QString &line : lines.mid(1, 8))
             QVERIFY2(line.contains(QStringLiteral(": unavailable on this desktop")), qPrintable(line));
     }
 

@@ -125,6 +125,7 @@ bool hasNotificationService(const QDBusConnection &sessionBus)
 QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
                          const QDBusConnection &sessionBus)
 {
+    const std::unique_ptr<GlobalShortcut> shortcut = makeGlobalShortcut(sessionBus);
     return {
         {tr("idle time"), idleTime ? idleTime->backendName() : QString(), tr("no idle prompt")},
         {tr("sleep"), events.backendName(ComputerEventKind::ComputerSleep),
@@ -137,6 +138,8 @@ QList<Capability> detect(IdleTime *idleTime, const ComputerEventSource &events,
          tr("the displays' sleep changes nothing")},
         {tr("notifications"), notificationsBackend(sessionBus), tr("reminders only mark the taskbar entry")},
         {tr("tray"), trayBackend(sessionBus), tr("the main window is the way in")},
+        {tr("global shortcut"), shortcut ? shortcut->backendName() : QString(),
+         tr("bind `pendulo show main` or `pendulo toggle` in the desktop's keyboard settings")},
         {tr("keychain"),
          hasService(sessionBus, QStringLiteral("org.freedesktop.secrets"), true)
              ? QStringLiteral("Secret Service (org.freedesktop.secrets)")
