@@ -86,6 +86,9 @@ ActivityComponents ActivityParser::componentsFromText(const QString &text) const
     // A marker is read only when at least two characters follow it.
     const qsizetype lastMarkerEnd = length - 2;
     qsizetype position = 0;
+    // Few tasks are found fastest in the list itself; a text with thousands of them switches to a set of
+    // folded names, which keeps it linear.
+    constexpr qsizetype listSearchLimit = 32;
     QSet<QString> seenTasks;
     while (position < lastMarkerEnd) {
         const qsizetype marker = indexOfMarker(text, position);
@@ -100,7 +103,15 @@ ActivityComponents ActivityParser::componentsFromText(const QString &text) const
             if (!project)
                 project = scanWord(text, position);
         } else if (const std::optional<QString> task = scanWord(text, position)) {
-            // A set of folded names keeps a text with thousands of tasks linear.
+            if (tasks.size() < listSearchLimit) {
+                if (!tasks.contains(*task, Qt::CaseInsensitive))
+                    tasks.append(*task);
+                continue;
+            }
+            if (seenTasks.isEmpty()) {
+                for (const QString &known : std::as_const(tasks))
+                    seenTasks.insert(known.toCaseFolded());
+            }
             const QString folded = task->toCaseFolded();
             if (!seenTasks.contains(folded)) {
                 seenTasks.insert(folded);
