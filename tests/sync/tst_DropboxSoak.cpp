@@ -169,6 +169,11 @@ private Q_SLOTS:
     }
     void threeComputersConvergeAfterFaults()
     {
+#ifdef __SANITIZE_ADDRESS__
+        // Under the sanitizers a run with injected hangs can outlast the wait for it; the soak runs in the
+        // plain build, where its timing holds.
+        QSKIP("the soak's timing does not hold under the sanitizers");
+#endif
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         QElapsedTimer elapsed;
