@@ -21,3 +21,19 @@ function(pendulo_add_layer_library target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PRIVATE pendulo_common)
 endfunction()
+
+# Generates the client code of a Wayland protocol (XML) with wayland-scanner and adds it to `target`, with
+# the generated folder as a SYSTEM include (the generated header is not ours to keep free of warnings).
+function(pendulo_add_wayland_protocol target scanner protocol_xml)
+  get_filename_component(_name "${protocol_xml}" NAME_WE)
+  set(_generated "${CMAKE_CURRENT_BINARY_DIR}/wayland")
+  add_custom_command(
+    OUTPUT "${_generated}/${_name}-client-protocol.h" "${_generated}/${_name}-protocol.c"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${_generated}"
+    COMMAND ${scanner} client-header "${protocol_xml}" "${_generated}/${_name}-client-protocol.h"
+    COMMAND ${scanner} private-code "${protocol_xml}" "${_generated}/${_name}-protocol.c"
+    DEPENDS "${protocol_xml}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${_generated}/${_name}-client-protocol.h" "${_generated}/${_name}-protocol.c")
+  target_include_directories(${target} SYSTEM PRIVATE "${_generated}")
+endfunction()
