@@ -114,6 +114,8 @@ Pendulo_AppDelegate::~Pendulo_AppDelegate()
 {
     // It works on the store's main context, which ends with the store controller.
     delete m_reportWindow.data();
+    // Copies into the main store; its own temporary store goes with it.
+    delete m_importWindow.data();
     delete m_preferencesWindow;
     if (m_features.idleTimer)
         m_features.idleTimer->stop();
@@ -492,12 +494,41 @@ void Pendulo_AppDelegate::showReport()
     m_reportWindow->activateWindow();
 }
 
+ReportWindowController *Pendulo_AppDelegate::importWindow() const
+{
+    return m_importWindow;
+}
+
 void Pendulo_AppDelegate::importActivities()
 {
-    if (m_features.windows)
+    if (m_features.windows) {
         m_features.windows->importActivities();
-    else
-        qCInfo(lcAppController, "No import window in this build");
+        return;
+    }
+    if (!m_importWindow) {
+        Context *context = managedObjectContext();
+        if (!context)
+            return;
+        PdError error;
+        // A window of its own, deleted when closed with its temporary store.
+        ReportWindowController *preview =
+            ReportWindowController::initAsImport(m_settings, *m_platform.clock, context->store(), &error);
+        if (!preview) {
+            qCWarning(lcAppController, "No import preview: %s", qUtf8Printable(error.toString()));
+            auto *box = new QMessageBox(QMessageBox::Critical, tr("Import Activities"),
+                                        tr("The temporary store for the import cannot be made."),
+                                        QMessageBox::Ok, m_window.get());
+            box->setInformativeText(error.description);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            return;
+        }
+        preview->setActivityTextCell(new PdTaggedTextFieldCell(preview));
+        m_importWindow = preview;
+    }
+    m_importWindow->show();
+    m_importWindow->raise();
+    m_importWindow->activateWindow();
 }
 
 void Pendulo_AppDelegate::showPreferences(int tabIndex)

@@ -142,6 +142,8 @@ public:
     EditActivityStartTimeWindowController *editStartTimeWindow() const;
     // The report window while it is open.
     ReportWindowController *reportWindow() const;
+    // The import preview while it is open.
+    ReportWindowController *importWindow() const;
 
     // ---- Display ----
     void updateTrackStatus();
@@ -207,6 +209,8 @@ private:
     std::unique_ptr<UrlEventHandler> m_urlHandler;
     QPointer<EditActivityStartTimeWindowController> m_editStartTimeWindow;
     QPointer<ReportWindowController> m_reportWindow;
+    // One at a time; its temporary store goes when it closes.
+    QPointer<ReportWindowController> m_importWindow;
     // Made on request, deleted when it closes.
     QPointer<PreferencesWindowController> m_preferencesWindow;
     QString m_syncMenuTitle;

@@ -99,8 +99,14 @@ bool differsInCopiedValues(const Activity &stored, const Activity &copy)
            stored.text() != copy.text();
 }
 
-// Copies the source activities into the context (not saved); answers how many distinct uids were copied.
-int copyInto(const QList<Activity *> &source, Context &context)
+struct Copied
+{
+    int count = 0;       // distinct uids
+    int overwritten = 0; // of those, stored in the main store already
+};
+
+// Copies the source activities into the context (not saved).
+Copied copyInto(const QList<Activity *> &source, Context &context)
 {
     QList<QString> uids;
     QSet<QString> seen;
@@ -113,12 +119,16 @@ int copyInto(const QList<Activity *> &source, Context &context)
     StoredByUid stored = lookUp(uidsToLookUp(uids, context), context);
 
     QSet<QString> copied;
+    Copied result;
     const QDateTime now = context.now();
     for (const Activity *activity : source) {
         const QString uid = activity->uid();
         if (stored.failed.contains(uid))
             continue;
         Activity *&target = stored.activities[uid];
+        // A stored activity of the uid is overwritten; one this copy inserted is only copied again.
+        if (target && !copied.contains(uid) && !target->objectId().isNull())
+            ++result.overwritten;
         if (!target)
             target = context.insertActivity();
         else if (differsInCopiedValues(*target, *activity))
@@ -134,7 +144,8 @@ int copyInto(const QList<Activity *> &source, Context &context)
         for (DeletedActivity *tombstone : stored.tombstones.take(uid))
             context.deleteObject(tombstone);
     }
-    return int(copied.size());
+    result.count = int(copied.size());
+    return result;
 }
 
 PdError saveFailure(const PdError &saveError)
@@ -161,7 +172,9 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
         result.error = noContext();
         return result;
     }
-    result.count = copyInto(source, *context);
+    const Copied copied = copyInto(source, *context);
+    result.count = copied.count;
+    result.overwritten = copied.overwritten;
     PdError saveError;
     if (!context->save(&saveError)) {
         context->rollback();
@@ -203,7 +216,9 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         if (batch.isEmpty())
             break;
         lastRowId = batch.last()->objectId().rowId;
-        result.count += copyInto(batch, *target);
+        const Copied copied = copyInto(batch, *target);
+        result.count += copied.count;
+        result.overwritten += copied.overwritten;
         PdError saveError;
         if (!target->save(&saveError)) {
             target->rollback();

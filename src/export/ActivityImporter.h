@@ -16,6 +16,8 @@ public:
     {
         // Distinct activities copied (a uid given twice counts once); also computed when the save failed.
         int count = 0;
+        // Of those, how many overwrote an activity the main store held already (the rest are new).
+        int overwritten = 0;
         // Set when the copy could not be saved (then nothing was imported).
         PdError error;
         bool ok() const { return !error.isError(); }

@@ -6,8 +6,10 @@
 #include "core/report/ReportTotals.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
+#include "core/store/ObjectStore.h"
 #include "export/ActivityExporter.h"
 #include "export/ExportFormatSettings.h"
+#include "export/ImportStore.h"
 #include "platform/Clock.h"
 #include "reports/PDFileExportOptionsViewController.h"
 #include "reports/PdDatePicker.h"
@@ -17,6 +19,9 @@
 #include "reports/ReportPeriodControl.h"
 #include "reports/ReportPeriodNavigation.h"
 #include "reports/ReportRowOfActivity.h"
+#include "reports/ReportSidebarItemsManager.h"
+#include "reports/ReportSidebarModel.h"
+#include "reports/ReportSidebarView.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowState.h"
 #include "reports/StoreChangeWatcher.h"
@@ -29,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -37,10 +43,13 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +64,14 @@ constexpr int tablePaneMinWidth = 420;
 // Tags of the actions menu items.
 constexpr int exportSelectedTag = 3;
 constexpr int exportAllTag = 4;
+
+// Tags of the sidebar menu items.
+constexpr int editModeTag = 20;
+constexpr int firstMarkTag = 21;
+constexpr int lastMarkTag = 24;
+constexpr int dynamicItemsTag = 25;
+
+constexpr int importButtonWidth = 190;
 
 QWidget *barWidget(QWidget *parent, const QString &objectName, const QString &accessibleName)
 {
@@ -82,6 +99,39 @@ ReportWindowController::ReportWindowController(Context &context, PdSettings &set
     setObjectName(QStringLiteral("ReportWindowController"));
     setWindowTitle(tr("Report"));
     setAccessibleName(tr("Report"));
+    setUp();
+}
+
+ReportWindowController::ReportWindowController(std::unique_ptr<ImportStore> importStore,
+                                               ObjectStore &mainStore, PdSettings &settings, Clock &clock,
+                                               QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(*importStore->importManagedObjectContext())
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_importStore(std::move(importStore))
+    , m_mainStore(&mainStore)
+{
+    setObjectName(QStringLiteral("ImportWindowController"));
+    setWindowTitle(tr("Import activities"));
+    setAccessibleName(tr("Import activities"));
+    m_showOpenPanel = true;
+    setUp();
+}
+
+ReportWindowController *ReportWindowController::initAsImport(PdSettings &settings, Clock &clock,
+                                                             ObjectStore &mainStore, PdError *error,
+                                                             QWidget *parent)
+{
+    auto importStore = std::make_unique<ImportStore>(clock);
+    importStore->setRemoveFilesOnDestruction(true);
+    if (!importStore->ensurePersistentStore(error))
+        return nullptr;
+    return new ReportWindowController(std::move(importStore), mainStore, settings, clock, parent);
+}
+
+void ReportWindowController::setUp()
+{
     setAttribute(Qt::WA_DeleteOnClose);
     resize(980, 620);
 
@@ -106,10 +156,12 @@ ReportWindowController::ReportWindowController(Context &context, PdSettings &set
     buildTablePane();
     buildHeaderMenu();
     createEditingActions();
-    m_editing = new ReportEditing(*this, m_context, m_clock);
+    // The preview is looked at, not edited: no editing, no undo history.
+    if (!isImport())
+        m_editing = new ReportEditing(*this, m_context, m_clock);
     buildMenus();
 
-    m_periodControl->setSelectedSegment(WeekSegment);
+    m_periodControl->setSelectedSegment(isImport() ? AllSegment : WeekSegment);
     m_datePicker->updateDateValue(m_clock.now());
 
     m_storeWatcher = new StoreChangeWatcher(m_context, this);
@@ -117,11 +169,20 @@ ReportWindowController::ReportWindowController(Context &context, PdSettings &set
             &ReportWindowController::refreshAfterStoreChange);
 
     restoreLayout();
+    buildSidebar();
+    filterSidebarItems();
     performQuery();
     m_tableView->setFocus();
 }
 
-ReportWindowController::~ReportWindowController() = default;
+ReportWindowController::~ReportWindowController()
+{
+    stopReading();
+    // What works on the temporary store goes before it.
+    delete m_storeWatcher;
+    delete m_sidebarModel;
+    delete m_sidebarItemsManager;
+}
 
 // ---- Building ----
 
@@ -138,6 +199,10 @@ void ReportWindowController::buildTablePane()
     column->addWidget(m_toolbarView);
     column->addWidget(m_popupSearchView);
     column->addWidget(m_filterView);
+    if (isImport()) {
+        buildImportBar();
+        column->addWidget(m_importBar);
+    }
     column->addWidget(m_tableView, 1);
     column->addWidget(findChild<QWidget *>(QStringLiteral("bottomBar")));
     m_popupSearchView->hide();
@@ -236,7 +301,7 @@ void ReportWindowController::buildTable()
     m_tableView->setWordWrap(false);
     m_tableView->setTabKeyNavigation(false);
     m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tableView->setContextMenuPolicy(isImport() ? Qt::NoContextMenu : Qt::CustomContextMenu);
     // Every row has the same height: the view never measures rows, so a long list scrolls at once.
     QHeaderView *rows = m_tableView->verticalHeader();
     rows->hide();
@@ -296,6 +361,10 @@ void ReportWindowController::buildBottomBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 4, 10, 4);
     row->addWidget(m_actionsButton);
+    if (isImport()) {
+        m_actionsButton->hide();
+        buildImportButtons(bar, row);
+    }
     row->addStretch(1);
     row->addWidget(m_totalLabel);
 }
@@ -401,6 +470,17 @@ void ReportWindowController::buildMenus()
     auto editingAction = [this](const char *name) { return action(QLatin1String(name)); };
 
     QMenu *activities = menuBar()->addMenu(tr("&Activities"));
+    if (isImport()) {
+        activities->addAction(close);
+        QMenu *edit = menuBar()->addMenu(tr("&Edit"));
+        edit->addAction(m_copyAction);
+        edit->addAction(find);
+        QMenu *view = menuBar()->addMenu(tr("&View"));
+        view->addAction(m_toggleFilterAction);
+        view->addAction(cycle);
+        view->addMenu(m_durationFormatMenu);
+        return;
+    }
     activities->addAction(editingAction("newActivity"));
     activities->addAction(editingAction("editSelectedActivity"));
     activities->addAction(editingAction("deleteSelectedActivity"));
@@ -475,11 +555,12 @@ void ReportWindowController::restoreLayout()
         header->setSectionHidden(ReportColumns::Text, false);
     }
 
-    setFilterToolbarShown(m_settings.reportFilterToolbarVisible());
+    // The preview always starts with its period bar, on All.
+    setFilterToolbarShown(isImport() || m_settings.reportFilterToolbarVisible());
     setFilterShown(m_settings.reportFilterVisible());
 
     const int sidebarWidth = std::max(int(m_settings.reportWindowSidebarWidth()), sidebarMinWidth);
-    if (m_settings.reportWindowSidebarCollapsed()) {
+    if (m_settings.reportWindowSidebarCollapsed() && !isImport()) {
         m_splitView->setSizes({0, width()});
     } else {
         const int divider = std::min(sidebarWidth, width() - tablePaneMinWidth - 1);
@@ -501,14 +582,24 @@ void ReportWindowController::saveLayout()
 
 void ReportWindowController::closeEvent(QCloseEvent *event)
 {
-    saveLayout();
+    // The preview stores nothing.
+    if (isImport())
+        stopReading();
+    else
+        saveLayout();
     QMainWindow::closeEvent(event);
 }
 
 void ReportWindowController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::ActivationChange) {
         Q_EMIT activeChanged(isActiveWindow());
+        if (isActiveWindow() && m_showOpenPanel) {
+            // Once, when the preview first comes to the front.
+            m_showOpenPanel = false;
+            QTimer::singleShot(0, this, &ReportWindowController::chooseImportFile);
+        }
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -566,15 +657,18 @@ void ReportWindowController::setFilterShown(bool shown)
 void ReportWindowController::toggleFilterToolbarShown()
 {
     const bool show = !isFilterToolbarShown();
-    m_settings.setReportFilterToolbarVisible(show);
+    if (!isImport())
+        m_settings.setReportFilterToolbarVisible(show);
     setFilterToolbarShown(show);
+    filterSidebarItems();
     performQuery();
 }
 
 void ReportWindowController::toggleFilterShown()
 {
-    const bool show = !m_settings.reportFilterVisible();
-    m_settings.setReportFilterVisible(show);
+    const bool show = !isFilterShown();
+    if (!isImport())
+        m_settings.setReportFilterVisible(show);
     setFilterShown(show);
 }
 
@@ -642,6 +736,10 @@ ReportFilter ReportWindowController::currentFilter() const
     filter.bounds = filterBounds();
     filter.searchText = searchText();
     filter.invoiced = ReportFilter::Invoiced(m_filterStatus);
+    if (m_sidebarItemsManager) {
+        filter.projectIds = m_sidebarItemsManager->selectedProjectIds();
+        filter.taskIds = m_sidebarItemsManager->selectedTaskIds();
+    }
     return filter;
 }
 
@@ -652,6 +750,10 @@ void ReportWindowController::performQuery()
 
 void ReportWindowController::refreshAfterStoreChange(const StoreChanges &changes)
 {
+    // Projects and tasks may have come, gone or changed; the running activity's end moving on (an
+    // update of a listed activity) changes none of them.
+    if (changes.anything && m_sidebarItemsManager)
+        m_sidebarItemsManager->forceDataReload();
     if (!changes.anything && updateRowsInPlace(changes.updatedActivities))
         return;
     // The list stays where the user scrolled to: a save elsewhere must not move it.
@@ -684,6 +786,13 @@ bool ReportWindowController::updateRowsInPlace(const QSet<ObjectId> &activityIds
 
 void ReportWindowController::query(bool keepScrollPosition)
 {
+    // A file that failed to read shows nothing (what was read before the failure is gone too).
+    if (m_importReadFailed) {
+        m_model->setRows({});
+        updateTotals();
+        updateActionsEnabling();
+        return;
+    }
     PdError error;
     ReportRows rows = ReportQuery::rows(m_context, currentFilter(), &error);
     if (error) {
@@ -763,12 +872,22 @@ void ReportWindowController::onSegmentClicked(int segment)
             m_datePicker->updateDateValue(QDateTime(date, m_datePicker->time()));
         }
     }
+    filterSidebarItems();
     performQuery();
 }
 
 void ReportWindowController::onReportDateChanged()
 {
+    filterSidebarItems();
     performQuery();
+}
+
+void ReportWindowController::filterSidebarItems()
+{
+    if (!m_sidebarItemsManager)
+        return;
+    m_sidebarItemsManager->filterItemsByDate(m_settings.reportSidebarDynamicItems() ? filterBounds()
+                                                                                    : std::nullopt);
 }
 
 void ReportWindowController::setFilterStatus(int status)
@@ -843,17 +962,21 @@ void ReportWindowController::updateActionsEnabling()
     m_exportSelectedAction->setEnabled(!selectedRows().isEmpty());
     m_exportAllAction->setEnabled(m_model->rowCount() > 0);
     m_copyAction->setEnabled(!selectedRowIndexes().isEmpty());
-    m_editing->updateActions();
+    if (m_editing)
+        m_editing->updateActions();
+    if (isImport())
+        updateImportButtons();
 }
 
 void ReportWindowController::setActivityManager(ActivityManager *manager)
 {
-    m_editing->setActivityManager(manager);
+    if (m_editing)
+        m_editing->setActivityManager(manager);
 }
 
 bool ReportWindowController::handleCMDEnter()
 {
-    return m_editing->handleCMDEnter();
+    return m_editing && m_editing->handleCMDEnter();
 }
 
 // ---- Display ----
@@ -916,6 +1039,8 @@ bool ReportWindowController::eventFilter(QObject *watched, QEvent *event)
 
 bool ReportWindowController::handleTableKey(QKeyEvent *event)
 {
+    if (!m_editing)
+        return false;
     if (m_editing->handleTableKey(event))
         return true;
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
@@ -1029,5 +1154,429 @@ void ReportWindowController::showExportError(const QString &message)
     alert->addButton(tr("Ok"), QMessageBox::AcceptRole);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}
+
+// ---- Sidebar ----
+
+void ReportWindowController::buildSidebar()
+{
+    m_sidebarItemsManager = new ReportSidebarItemsManager(m_context, m_settings, this);
+    m_sidebarModel = new ReportSidebarModel(*m_sidebarItemsManager, this);
+    m_sidebarView = new ReportSidebarView(m_sidebarPane);
+    m_sidebarView->setSidebarModel(m_sidebarModel);
+    connect(m_sidebarItemsManager, &ReportSidebarItemsManager::selectionChanged, this,
+            &ReportWindowController::performQuery);
+
+    const QModelIndex projects = m_sidebarModel->groupIndex(ReportSidebarItemsManager::Projects);
+    const QModelIndex tasks = m_sidebarModel->groupIndex(ReportSidebarItemsManager::Tasks);
+    m_sidebarView->setExpanded(projects, isImport() || m_settings.reportSidebarProjectsVisible());
+    m_sidebarView->setExpanded(tasks, isImport() || m_settings.reportSidebarTasksVisible());
+    if (!isImport()) {
+        // Which groups are open is remembered for the next report window.
+        const auto record = [this](const QModelIndex &group, bool expanded) {
+            if (!ReportSidebarModel::isGroup(group))
+                return;
+            if (group.row() == ReportSidebarItemsManager::Projects)
+                m_settings.setReportSidebarProjectsVisible(expanded);
+            else
+                m_settings.setReportSidebarTasksVisible(expanded);
+        };
+        connect(m_sidebarView, &QTreeView::expanded, this,
+                [record](const QModelIndex &i) { record(i, true); });
+        connect(m_sidebarView, &QTreeView::collapsed, this,
+                [record](const QModelIndex &i) { record(i, false); });
+    }
+
+    m_sidebarActionsButton = new QToolButton(m_sidebarPane);
+    m_sidebarActionsButton->setObjectName(QStringLiteral("sidebarActionsButton"));
+    m_sidebarActionsButton->setIcon(QIcon::fromTheme(QStringLiteral("configure"),
+                                                     QIcon::fromTheme(QStringLiteral("preferences-system"))));
+    if (m_sidebarActionsButton->icon().isNull())
+        m_sidebarActionsButton->setText(tr("Sidebar"));
+    m_sidebarActionsButton->setToolTip(tr("Sidebar actions"));
+    m_sidebarActionsButton->setAccessibleName(tr("Sidebar actions"));
+    m_sidebarActionsButton->setPopupMode(QToolButton::InstantPopup);
+    m_sidebarActionsButton->setFocusPolicy(Qt::StrongFocus);
+
+    if (isImport()) {
+        // The preview is narrowed, not arranged: no actions, no context menu, no dragging.
+        m_sidebarActionsButton->hide();
+        m_sidebarView->setReorderingEnabled(false);
+        m_sidebarView->setContextMenuPolicy(Qt::NoContextMenu);
+    } else {
+        buildSidebarMenu();
+        m_sidebarActionsButton->setMenu(m_sidebarMenu);
+        m_sidebarView->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(m_sidebarView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+            m_sidebarMenu->popup(m_sidebarView->viewport()->mapToGlobal(pos));
+        });
+    }
+
+    auto *column = new QVBoxLayout(m_sidebarPane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_sidebarView, 1);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(m_sidebarActionsButton);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+void ReportWindowController::buildSidebarMenu()
+{
+    m_sidebarMenu = new QMenu(this);
+    m_sidebarMenu->setObjectName(QStringLiteral("sidebarMenu"));
+    QAction *editMode = tagged(m_sidebarMenu->addAction(tr("Change visible items")), editModeTag);
+    editMode->setObjectName(QStringLiteral("sidebarEditMode"));
+    connect(editMode, &QAction::triggered, this, &ReportWindowController::onEditMode);
+    m_sidebarMenu->addSeparator();
+
+    ReportSidebarItemsManager *manager = m_sidebarItemsManager;
+    const struct
+    {
+        QString title;
+        void (ReportSidebarItemsManager::*mark)();
+    } marks[] = {
+        {tr("Show all projects"), &ReportSidebarItemsManager::markProjectsVisible},
+        {tr("Hide all projects"), &ReportSidebarItemsManager::markProjectsHidden},
+        {tr("Show all tasks"), &ReportSidebarItemsManager::markTasksVisible},
+        {tr("Hide all tasks"), &ReportSidebarItemsManager::markTasksHidden},
+    };
+    int tag = firstMarkTag;
+    for (const auto &mark : marks) {
+        QAction *item = tagged(m_sidebarMenu->addAction(mark.title), tag++);
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, manager, mark.mark);
+    }
+    m_sidebarMenu->addSeparator();
+    QAction *resetProjects = m_sidebarMenu->addAction(tr("Reset projects order"));
+    resetProjects->setObjectName(QStringLiteral("resetProjectsOrder"));
+    connect(resetProjects, &QAction::triggered, manager, &ReportSidebarItemsManager::resetProjectsOrder);
+    QAction *resetTasks = m_sidebarMenu->addAction(tr("Reset tasks order"));
+    resetTasks->setObjectName(QStringLiteral("resetTasksOrder"));
+    connect(resetTasks, &QAction::triggered, manager, &ReportSidebarItemsManager::resetTasksOrder);
+    m_sidebarMenu->addSeparator();
+    QAction *dynamic =
+        tagged(m_sidebarMenu->addAction(tr("Only projects and tasks of the period")), dynamicItemsTag);
+    dynamic->setObjectName(QStringLiteral("dynamicSidebarItems"));
+    dynamic->setCheckable(true);
+    dynamic->setChecked(m_settings.reportSidebarDynamicItems());
+    connect(dynamic, &QAction::triggered, this, &ReportWindowController::onDynamicSidebarItems);
+}
+
+void ReportWindowController::onEditMode()
+{
+    m_sidebarItemsManager->toggleEditMode();
+    const bool editing = m_sidebarItemsManager->isEditMode();
+    if (!m_sidebarMenu)
+        return;
+    for (QAction *item : m_sidebarMenu->actions()) {
+        const int tag = item->data().toInt();
+        if (tag == editModeTag)
+            item->setText(editing ? tr("Done changing visible items") : tr("Change visible items"));
+        else if (tag >= firstMarkTag && tag <= lastMarkTag)
+            item->setEnabled(editing);
+    }
+    // Entries hidden meanwhile are no longer listed, and no longer ticked.
+    if (!editing)
+        performQuery();
+}
+
+void ReportWindowController::onDynamicSidebarItems()
+{
+    const bool dynamic = !m_settings.reportSidebarDynamicItems();
+    m_settings.setReportSidebarDynamicItems(dynamic);
+    if (m_sidebarMenu) {
+        for (QAction *item : m_sidebarMenu->actions()) {
+            if (item->data().toInt() == dynamicItemsTag)
+                item->setChecked(dynamic);
+        }
+    }
+    filterSidebarItems();
+}
+
+// ---- Import preview ----
+
+Context *ReportWindowController::importManagedObjectContext() const
+{
+    return m_importStore ? m_importStore->importManagedObjectContext() : nullptr;
+}
+
+QString ReportWindowController::importStoreFilePath() const
+{
+    return m_importStore ? m_importStore->filePath() : QString();
+}
+
+void ReportWindowController::buildImportBar()
+{
+    m_importBar = barWidget(m_tablePane, QStringLiteral("importBar"), tr("Import file"));
+    m_importMessage = new QLabel(m_importBar);
+    m_importMessage->setObjectName(QStringLiteral("importMessage"));
+    m_importMessage->setWordWrap(true);
+    m_importMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_importProgress = new QProgressBar(m_importBar);
+    m_importProgress->setObjectName(QStringLiteral("importProgress"));
+    m_importProgress->setAccessibleName(tr("Reading the file"));
+    m_importProgress->setTextVisible(false);
+    m_cancelReadButton = new QPushButton(tr("Cancel"), m_importBar);
+    m_cancelReadButton->setObjectName(QStringLiteral("cancelImportRead"));
+    m_cancelReadButton->setAccessibleName(tr("Cancel reading"));
+    connect(m_cancelReadButton, &QPushButton::clicked, this, &ReportWindowController::cancelImportRead);
+    auto *row = new QHBoxLayout(m_importBar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(m_importMessage, 1);
+    row->addWidget(m_importProgress);
+    row->addWidget(m_cancelReadButton);
+    m_importBar->hide();
+}
+
+void ReportWindowController::buildImportButtons(QWidget *bar, QLayout *row)
+{
+    m_importAllButton = new QPushButton(tr("Import all activities"), bar);
+    m_importAllButton->setObjectName(QStringLiteral("importAllActivitiesButton"));
+    m_importAllButton->setMinimumWidth(importButtonWidth);
+    connect(m_importAllButton, &QPushButton::clicked, this, [this] { importOnlySelectedActivities(false); });
+    m_importSelectedButton = new QPushButton(tr("Import selected activity"), bar);
+    m_importSelectedButton->setObjectName(QStringLiteral("importSelectedActivitiesButton"));
+    m_importSelectedButton->setMinimumWidth(importButtonWidth);
+    connect(m_importSelectedButton, &QPushButton::clicked, this,
+            [this] { importOnlySelectedActivities(true); });
+    row->addWidget(m_importAllButton);
+    row->addWidget(m_importSelectedButton);
+    m_importAllButton->setEnabled(false);
+    m_importSelectedButton->setEnabled(false);
+}
+
+void ReportWindowController::updateImportButtons()
+{
+    if (!m_importAllButton)
+        return;
+    const bool ready = !m_readThread && !m_importReadFailed;
+    m_importAllButton->setEnabled(ready && m_model->rowCount() > 0);
+    const qsizetype selected = selectedRowIndexes().size();
+    m_importSelectedButton->setEnabled(ready && selected > 0);
+    m_importSelectedButton->setText(selected == 1 ? tr("Import selected activity")
+                                                  : tr("Import selected activities"));
+}
+
+void ReportWindowController::chooseImportFile()
+{
+    if (m_importFileChooser) {
+        const std::optional<QString> file = m_importFileChooser();
+        if (file)
+            importActivitiesFromURL(*file);
+        else
+            close();
+        return;
+    }
+    auto *panel = new QFileDialog(this, tr("Import Activities"));
+    panel->setObjectName(QStringLiteral("importOpenPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    // A Qt dialog: it is a sheet of this window and reachable through the accessibility interface.
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilters({tr("XML files (*.xml)"), tr("All files (*)")});
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    panel->setDirectory(documents.isEmpty() ? QDir::homePath() : documents);
+    panel->setWindowModality(Qt::WindowModal);
+    connect(panel, &QFileDialog::fileSelected, this, &ReportWindowController::importActivitiesFromURL);
+    // No file, no preview.
+    connect(panel, &QDialog::rejected, this, &QWidget::close);
+    panel->open();
+}
+
+void ReportWindowController::importActivitiesFromURL(const QString &filePath)
+{
+    if (!isImport() || m_readThread)
+        return;
+    m_importReadFailed = false;
+    m_importBar->show();
+    m_importMessage->setText(tr("Reading “%1”…").arg(QFileInfo(filePath).fileName()));
+    m_importMessage->setForegroundRole(QPalette::WindowText);
+    m_importProgress->setRange(0, 0);
+    m_importProgress->show();
+    m_cancelReadButton->show();
+    m_cancelReadButton->setEnabled(true);
+
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancelRead = cancel;
+    auto result = std::make_shared<ActivityFileImport::Result>();
+    ObjectStore *store = m_importStore->store();
+    // The window waits for the thread before it goes, so it is there for every report.
+    m_readThread = QThread::create([this, filePath, store, cancel, result] {
+        *result =
+            ActivityFileImport::readIntoStore(filePath, *store, [this, cancel](qint64 done, qint64 total) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, done, total] {
+                        if (!m_readThread || total <= 0)
+                            return;
+                        // Lines can outnumber an int: shown in thousandths.
+                        m_importProgress->setRange(0, 1000);
+                        m_importProgress->setValue(int(done * 1000 / total));
+                    },
+                    Qt::QueuedConnection);
+                return !cancel->load();
+            });
+    });
+    connect(m_readThread, &QThread::finished, this, [this, filePath, result] {
+        if (!m_readThread)
+            return;
+        m_readThread->deleteLater();
+        m_readThread = nullptr;
+        ActivityFileImport::Result read = *result;
+        m_importMessage->setProperty("filePath", filePath);
+        finishImportRead(read);
+    });
+    m_readThread->start();
+    updateImportButtons();
+}
+
+namespace {
+
+QString readProblem(const ActivityFileImport::Result &result, const QString &fileName)
+{
+    using Status = ActivityXMLReader::Status;
+    switch (result.status) {
+    case Status::Unreadable:
+        return ReportWindowController::tr("“%1” cannot be read.").arg(fileName);
+    case Status::NotXml:
+        return ReportWindowController::tr("“%1” is not an XML file (%2).").arg(fileName, result.message);
+    case Status::WrongRoot:
+        return ReportWindowController::tr("“%1” is not an activities file: its root element is not "
+                                          "“activities”.")
+            .arg(fileName);
+    case Status::EntitiesRejected:
+    case Status::TooDeep:
+        return ReportWindowController::tr("“%1” cannot be imported: %2").arg(fileName, result.message);
+    case Status::StoreFailed:
+        return ReportWindowController::tr("The activities cannot be kept for the preview: %1")
+            .arg(result.message);
+    case Status::Ok:
+    case Status::NoActivities:
+        break;
+    }
+    return {};
+}
+
+QString readSummary(const ActivityFileImport::Result &result, const QString &fileName)
+{
+    if (result.activities == 0)
+        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName);
+    QString text =
+        ReportWindowController::tr("%n activities read from “%1”.", nullptr, result.activities).arg(fileName);
+    if (result.skipped > 0)
+        text += QLatin1Char(' ') +
+                ReportWindowController::tr("%n elements without a valid start or end were left out.", nullptr,
+                                           result.skipped);
+    if (result.merged > 0)
+        text += QLatin1Char(' ') +
+                ReportWindowController::tr("%n elements repeated an earlier uid and replaced it.", nullptr,
+                                           result.merged);
+    return text;
+}
+
+} // namespace
+
+void ReportWindowController::finishImportRead(const ActivityFileImport::Result &result)
+{
+    m_importProgress->hide();
+    m_cancelReadButton->hide();
+    if (result.cancelled) {
+        Q_EMIT importReadFinished(result);
+        close();
+        return;
+    }
+    const QString fileName = QFileInfo(m_importMessage->property("filePath").toString()).fileName();
+    if (result.ok()) {
+        m_importMessage->setText(readSummary(result, fileName));
+    } else {
+        m_importReadFailed = true;
+        m_importMessage->setText(readProblem(result, fileName));
+        QPalette palette = m_importMessage->palette();
+        palette.setColor(QPalette::WindowText, Qt::red);
+        m_importMessage->setPalette(palette);
+        qCWarning(lcReportWindow, "Import preview: %s", qUtf8Printable(m_importMessage->text()));
+    }
+    // The accessible name follows the text, so a screen reader reads what happened.
+    m_importMessage->setAccessibleName(m_importMessage->text());
+    m_sidebarItemsManager->forceDataReload();
+    performQuery();
+    Q_EMIT importReadFinished(result);
+}
+
+void ReportWindowController::cancelImportRead()
+{
+    if (m_cancelRead)
+        m_cancelRead->store(true);
+    if (m_cancelReadButton)
+        m_cancelReadButton->setEnabled(false);
+}
+
+void ReportWindowController::stopReading()
+{
+    if (!m_readThread)
+        return;
+    if (m_cancelRead)
+        m_cancelRead->store(true);
+    m_readThread->wait();
+    delete m_readThread;
+    m_readThread = nullptr;
+}
+
+void ReportWindowController::importOnlySelectedActivities(bool onlySelected)
+{
+    if (!isImport() || m_readThread || m_importReadFailed)
+        return;
+    ReportRows rows;
+    if (onlySelected) {
+        for (int row : selectedRowIndexes())
+            rows.append(m_model->rowAt(row));
+    } else {
+        rows = m_model->rows();
+    }
+    if (rows.isEmpty())
+        return;
+
+    ActivityImporter::Result result;
+    const qint64 stored = m_context.count(EntityType::Activity);
+    if (!onlySelected && stored == m_model->rowCount()) {
+        // Nothing narrows the preview: the whole store is copied a batch at a time.
+        result = ActivityImporter::importStore(*m_importStore->store(), *m_mainStore);
+    } else {
+        PdError error;
+        const QList<Activity *> activities = ReportQuery::activitiesOf(m_context, rows, &error);
+        if (error)
+            result.error = error;
+        else
+            result = ActivityImporter::importActivities(activities, *m_mainStore);
+    }
+    m_lastImportResult = result;
+    showImportAlert(result);
+    Q_EMIT activitiesImported(result);
+}
+
+void ReportWindowController::showImportAlert(const ActivityImporter::Result &result)
+{
+    auto *alert =
+        new QMessageBox(result.ok() ? QMessageBox::Information : QMessageBox::Critical,
+                        tr("Activity import!"), tr("Activity import!"), QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("importAlert"));
+    if (result.ok()) {
+        alert->setInformativeText(tr("Imported %1 activities").arg(result.count) + QLatin1Char('\n') +
+                                  tr("%1 new, %2 overwriting stored ones")
+                                      .arg(result.count - result.overwritten)
+                                      .arg(result.overwritten));
+    } else {
+        alert->setInformativeText(tr("Error occurred!"));
+        alert->setDetailedText(result.error.description);
+        qCWarning(lcReportWindow, "Import failed: %s", qUtf8Printable(result.error.toString()));
+    }
+    alert->addButton(tr("Ok"), QMessageBox::AcceptRole);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::ApplicationModal);
     alert->open();
 }

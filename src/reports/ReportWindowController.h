@@ -2,17 +2,23 @@
 
 #include "core/report/ReportFilter.h"
 #include "core/report/ReportRow.h"
+#include "export/ActivityFileImport.h"
+#include "export/ActivityImporter.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Activity;
 class ActivityManager;
 class Clock;
 class Context;
+class ImportStore;
+class ObjectStore;
 class PdDatePicker;
 class PdSettings;
 class QAbstractItemDelegate;
@@ -21,11 +27,17 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
+class QPushButton;
+class QThread;
 class QSplitter;
 class QTableView;
 class QToolButton;
 class ReportEditing;
 class ReportPeriodControl;
+class ReportSidebarItemsManager;
+class ReportSidebarModel;
+class ReportSidebarView;
 class ReportTableModel;
 class StoreChangeWatcher;
 struct StoreChanges;
@@ -60,10 +72,13 @@ public:
     ReportWindowController(Context &context, PdSettings &settings, Clock &clock, QWidget *parent = nullptr);
     ~ReportWindowController() override;
 
-    // Import mode, over the temporary store of an XML file under review: defined with the import preview.
-    static ReportWindowController *initAsImport(PdSettings &settings, Clock &clock,
-                                                QWidget *parent = nullptr);
-    bool isImport() const { return false; }
+    // Import mode: the preview of an activities file in a temporary store of its own ("pendulo.*" in the
+    // temporary folder, removed when the window closes), from which all or the selected activities are
+    // copied into `mainStore`. Asks for the file when first activated. Null (with the reason in
+    // `error`) when the temporary store cannot be made.
+    static ReportWindowController *initAsImport(PdSettings &settings, Clock &clock, ObjectStore &mainStore,
+                                                PdError *error = nullptr, QWidget *parent = nullptr);
+    bool isImport() const { return m_importStore != nullptr; }
 
     // ---- Query and period ----
     // Lists the activities that pass the current filter, keeping the selection where it still is.
@@ -77,6 +92,8 @@ public:
     // is hidden.
     std::optional<ReportBounds> filterBounds() const;
     void onSegmentClicked(int segment);
+    // With dynamic sidebar items on, the sidebar lists the entries of the shown period.
+    void filterSidebarItems();
     void onReportDateChanged();
     int filterStatus() const { return m_filterStatus; }
     void setFilterStatus(int status);
@@ -115,7 +132,35 @@ public:
     // Replaces the save dialog (tests, scripted use).
     void setExportFileChooser(ExportFileChooser chooser) { m_exportFileChooser = std::move(chooser); }
 
-    // Adding, editing, merging, deleting, invoiced marks and their undo history.
+    // ---- Sidebar ----
+    ReportSidebarItemsManager *sidebarItemsManager() const { return m_sidebarItemsManager; }
+    ReportSidebarView *sidebarView() const { return m_sidebarView; }
+    // The sidebar actions button's menu, also the sidebar's context menu (report mode).
+    QMenu *sidebarMenu() const { return m_sidebarMenu; }
+    void onEditMode();
+    void onDynamicSidebarItems();
+
+    // ---- Import preview ----
+    // A chosen file, or none when cancelled (replaces the open dialog: tests, scripted use).
+    using ImportFileChooser = std::function<std::optional<QString>()>;
+    void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
+    // Reads the file into the temporary store on a worker thread; importReadFinished() follows.
+    void importActivitiesFromURL(const QString &filePath);
+    bool isReadingImport() const { return m_readThread != nullptr; }
+    // Stops the reading and closes the window.
+    void cancelImportRead();
+    // Copies the selected, or all listed, activities into the main store and tells the result.
+    void importOnlySelectedActivities(bool onlySelected);
+    std::optional<ActivityImporter::Result> lastImportResult() const { return m_lastImportResult; }
+    Context *importManagedObjectContext() const;
+    QString importStoreFilePath() const;
+    QPushButton *importAllButton() const { return m_importAllButton; }
+    QPushButton *importSelectedButton() const { return m_importSelectedButton; }
+    // The line above the list telling how the reading went (or why it failed).
+    QLabel *importMessageLabel() const { return m_importMessage; }
+
+    // Adding, editing, merging, deleting, invoiced marks and their undo history (report mode; null in
+    // the import preview).
     ReportEditing *editing() const { return m_editing; }
     // The running activity is then edited by the tracking rules.
     void setActivityManager(ActivityManager *manager);
@@ -150,6 +195,10 @@ Q_SIGNALS:
     void importRequested();
     // The window became or stopped being the active one (the Window menu marks it).
     void activeChanged(bool active);
+    // Import mode: the file has been read (or failed, or the reading was cancelled).
+    void importReadFinished(const ActivityFileImport::Result &result);
+    // Import mode: activities were copied into the main store (or the copy failed).
+    void activitiesImported(const ActivityImporter::Result &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -157,6 +206,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    ReportWindowController(std::unique_ptr<ImportStore> importStore, ObjectStore &mainStore,
+                           PdSettings &settings, Clock &clock, QWidget *parent);
+    void setUp();
+    void buildSidebar();
+    void buildSidebarMenu();
+    void buildImportBar();
+    void buildImportButtons(QWidget *bar, QLayout *row);
+    void updateImportButtons();
+    void chooseImportFile();
+    void finishImportRead(const ActivityFileImport::Result &result);
+    void showImportAlert(const ActivityImporter::Result &result);
+    void stopReading();
     void query(bool keepScrollPosition);
     bool updateRowsInPlace(const QSet<ObjectId> &activityIds);
     void buildTablePane();
@@ -188,6 +249,8 @@ private:
     Context &m_context;
     PdSettings &m_settings;
     Clock &m_clock;
+    std::unique_ptr<ImportStore> m_importStore;
+    ObjectStore *m_mainStore = nullptr;
 
     int m_filterStatus = AllActivities;
     QString m_filterString;
@@ -225,4 +288,23 @@ private:
     QAction *m_exportAllAction = nullptr;
     QPointer<QAbstractItemDelegate> m_textCell;
     bool m_popupSearchShown = false;
+
+    ReportSidebarItemsManager *m_sidebarItemsManager = nullptr;
+    ReportSidebarModel *m_sidebarModel = nullptr;
+    ReportSidebarView *m_sidebarView = nullptr;
+    QToolButton *m_sidebarActionsButton = nullptr;
+    QMenu *m_sidebarMenu = nullptr;
+
+    bool m_showOpenPanel = false;
+    ImportFileChooser m_importFileChooser;
+    QThread *m_readThread = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_cancelRead;
+    bool m_importReadFailed = false;
+    QWidget *m_importBar = nullptr;
+    QLabel *m_importMessage = nullptr;
+    QProgressBar *m_importProgress = nullptr;
+    QPushButton *m_cancelReadButton = nullptr;
+    QPushButton *m_importAllButton = nullptr;
+    QPushButton *m_importSelectedButton = nullptr;
+    std::optional<ActivityImporter::Result> m_lastImportResult;
 };
