@@ -1444,7 +1444,8 @@ QString readProblem(const ActivityFileImport::Result &result, const QString &fil
     case Status::Unreadable:
         return ReportWindowController::tr("“%1” cannot be read.").arg(fileName);
     case Status::NotXml:
-        return ReportWindowController::tr("“%1” is not an XML file (%2).").arg(fileName, result.message);
+        return ReportWindowController::tr("“%1” is not an activities file. %2.")
+            .arg(fileName, result.message);
     case Status::WrongRoot:
         return ReportWindowController::tr("“%1” is not an activities file: its root element is not "
                                           "“activities”.")

@@ -41,6 +41,7 @@ private Q_SLOTS:
         const ActivityImporter::Result result = ActivityImporter::importActivities(source, main.store());
         QVERIFY2(result.ok(), qPrintable(result.error.toString()));
         QCOMPARE(result.count, 2);
+        QCOMPARE(result.overwritten, 1);
         QCOMPARE(ActivityImporter::resultText(result), QStringLiteral("Imported 2 activities"));
 
         Context &context = main.context();
@@ -142,6 +143,7 @@ private Q_SLOTS:
         }
         QVERIFY2(result.ok(), qPrintable(result.error.toString()));
         QCOMPARE(result.count, 5);
+        QCOMPARE(result.overwritten, 1);
         QCOMPARE(context.count(EntityType::Activity), qint64(5));
         QCOMPARE(context.count(EntityType::Project), qint64(1));
         QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));

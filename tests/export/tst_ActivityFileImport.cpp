@@ -1,0 +1,96 @@
+#include "ExportFixture.h"
+#include "core/store/Context.h"
+#include "export/ActivityFileImport.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// A file of `count` activities, one a line, every one of project Acme; `tail` follows the last one.
+QString writeFile(const ExportFixture &fixture, int count, const QByteArray &tail = "</activities>\n")
+{
+    const QString path = fixture.filePath(QStringLiteral("activities.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("Cannot write the file");
+    file.write("<?xml version=\"1.0\"?>\n<activities>\n");
+    for (int i = 0; i < count; ++i)
+        file.write(QStringLiteral("<activity from=\"2016-03-%1T09:00:00\" to=\"2016-03-%1T10:00:00\">work %2 "
+                                  "@Acme</activity>\n")
+                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                       .arg(i)
+                       .toUtf8());
+    file.write(tail);
+    return path;
+}
+
+} // namespace
+
+// Reading a file into the import preview's store, off the main thread.
+class TestActivityFileImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsInBatchesAndTellsTheProgress()
+    {
+        ExportFixture import;
+        const int count = ActivityFileImport::batchSize * 2 + 10;
+        const QString path = writeFile(import, count);
+        QList<qint64> done;
+        qint64 lastTotal = -1;
+        const ActivityFileImport::Result result =
+            ActivityFileImport::readIntoStore(path, import.store(), [&](qint64 lines, qint64 total) {
+                done.append(lines);
+                lastTotal = total;
+                return true;
+            });
+        QVERIFY(result.ok());
+        QCOMPARE(result.activities, count);
+        QCOMPARE(import.context().count(EntityType::Activity), qint64(count));
+        QCOMPARE(import.context().count(EntityType::Project), qint64(1));
+        QVERIFY(done.size() >= 3);
+        QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
+        QCOMPARE(done.last(), lastTotal);
+        QVERIFY(lastTotal >= count);
+    }
+
+    void cancelledOrFailedReadsLeaveTheStoreEmpty_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("cancelled after the first batch")
+            << true << QByteArray("</activities>\n") << int(ActivityXMLReader::Status::Ok);
+        QTest::newRow("broken after the first batch")
+            << false << QByteArray("<activity></activities>") << int(ActivityXMLReader::Status::NotXml);
+    }
+
+    void cancelledOrFailedReadsLeaveTheStoreEmpty()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(QByteArray, tail);
+        QFETCH(int, status);
+
+        ExportFixture import;
+        const QString path = writeFile(import, ActivityFileImport::batchSize + 10, tail);
+        int calls = 0;
+        const ActivityFileImport::Result result =
+            ActivityFileImport::readIntoStore(path, import.store(), [&](qint64, qint64) {
+                ++calls;
+                // The first batch is stored before the second is asked about.
+                return !(cancel && calls == 2);
+            });
+        QVERIFY(!result.ok());
+        QCOMPARE(result.cancelled, cancel);
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.activities, 0);
+        QCOMPARE(import.context().count(EntityType::Activity), qint64(0));
+        QCOMPARE(import.context().count(EntityType::Project), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestActivityFileImport)
+#include "tst_ActivityFileImport.moc"
