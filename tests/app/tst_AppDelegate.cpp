@@ -28,6 +28,7 @@
 #include "sync/DropboxAuthorization.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
@@ -294,6 +295,50 @@ private Q_SLOTS:
         QVERIFY(!app.reportWindow());
         request();
         QVERIFY(app.reportWindow());
+    }
+
+    // Pendulo > Import Activities and the tray's Activities > Import bring up the one import window;
+    // closing it removes its temporary store, and the next request makes a fresh one.
+    void importWindowOpensOnceAndGoesWithItsStore_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::newRow("window menu") << Place::Menu;
+        QTest::newRow("tray") << Place::Tray;
+    }
+
+    void importWindowOpensOnceAndGoesWithItsStore()
+    {
+        QFETCH(Place, place);
+        Pendulo_AppDelegate &app = launch();
+        auto request = [&] {
+            if (place == Place::Tray) {
+                program().tray.openMenu();
+                QVERIFY(program().tray.choose(TrayMenu::import));
+            } else {
+                Q_EMIT app.window()->importRequested();
+            }
+        };
+        QVERIFY(!app.importWindow());
+        request();
+        QPointer<ReportWindowController> first = app.importWindow();
+        QVERIFY(first);
+        QVERIFY(first->isImport());
+        // No file chosen: the window closes.
+        first->setImportFileChooser([] { return std::optional<QString>(); });
+        const QString temporary = first->importStoreFilePath();
+        QVERIFY(QFile::exists(temporary));
+        request();
+        QCOMPARE(app.importWindow(), first.data());
+        QVERIFY(first->isVisible());
+
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!app.importWindow());
+        QVERIFY(!QFile::exists(temporary));
+        request();
+        QVERIFY(app.importWindow());
+        QVERIFY(app.importWindow()->importStoreFilePath() != temporary);
+        app.importWindow()->setImportFileChooser([] { return std::optional<QString>(); });
     }
 
     void startAndStopFromEachPlace_data()
