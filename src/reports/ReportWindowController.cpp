@@ -750,6 +750,9 @@ void ReportWindowController::performQuery()
 
 void ReportWindowController::refreshAfterStoreChange(const StoreChanges &changes)
 {
+    // The preview shows the file once it is read completely, not batch by batch.
+    if (m_readThread)
+        return;
     // Projects and tasks may have come, gone or changed; the running activity's end moving on (an
     // update of a listed activity) changes none of them.
     if (changes.anything && m_sidebarItemsManager)
