@@ -9,32 +9,41 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-// The lines of the file: exports put one activity on a line, so the line of the last element read
-// tells how far the reading is. 0 when the file cannot be read.
-qint64 lineCount(const QString &filePath)
+// The "activity" elements of the file, counted by their start tags ("<activity" not followed by "i", which
+// would be "<activities"), so that the records read tell how far the reading is. 0 when the file cannot
+// be read.
+qint64 elementCount(const QString &filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return 0;
-    qint64 lines = 1;
-    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    static const QByteArray tag = QByteArrayLiteral("<activity");
+    qint64 count = 0;
+    QByteArray carried; // a tag cut at the end of a chunk
     while (true) {
-        const qint64 read = file.read(chunk.data(), chunk.size());
-        if (read <= 0)
+        QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
             break;
-        const char *at = chunk.constData();
-        const char *end = at + read;
-        while ((at = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at))))) {
-            ++lines;
-            ++at;
+        chunk.prepend(carried);
+        qsizetype at = 0;
+        while ((at = chunk.indexOf(tag, at)) >= 0) {
+            const qsizetype next = at + tag.size();
+            if (next >= chunk.size())
+                break;
+            if (chunk.at(next) != 'i')
+                ++count;
+            at = next;
         }
+        // A tag cut at the chunk's end (or its next character missing) is counted with the next chunk;
+        // one counted here is longer than what is kept.
+        carried = chunk.right(tag.size());
     }
-    return lines;
+    return count;
 }
 
 void emptyStore(ObjectStore &importStore)
@@ -57,13 +66,13 @@ ActivityFileImport::Result
 ActivityFileImport::readIntoStore(const QString &filePath, ObjectStore &importStore, const Progress &progress)
 {
     Result result;
-    const qint64 lines = progress ? lineCount(filePath) : 0;
-    // Files with everything on one line make no progress by lines.
-    const qint64 total = lines > 1 ? lines : 0;
+    const qint64 total = progress ? elementCount(filePath) : 0;
+    qint64 read = 0;
     PdError storeError;
-    const ActivityXMLReader::Result read = ActivityXMLReader::readFileInBatches(
+    const ActivityXMLReader::Result reading = ActivityXMLReader::readFileInBatches(
         filePath, batchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
-            if (progress && !progress(total > 0 ? batch.last().line : 0, total)) {
+            read += batch.size();
+            if (progress && !progress(std::min(read, total), total)) {
                 result.cancelled = true;
                 return false;
             }
@@ -78,9 +87,9 @@ ActivityFileImport::readIntoStore(const QString &filePath, ObjectStore &importSt
             result.activities += int(batch.size());
             return !storeError.isError();
         });
-    result.status = read.status;
-    result.message = read.message;
-    result.skipped = read.skipped;
+    result.status = reading.status;
+    result.message = reading.message;
+    result.skipped = reading.skipped;
     result.activities -= result.merged;
     if (storeError) {
         result.status = ActivityXMLReader::Status::StoreFailed;

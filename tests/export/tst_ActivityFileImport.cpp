@@ -7,7 +7,8 @@
 
 namespace {
 
-// A file of `count` activities, one a line, every one of project Acme; `tail` follows the last one.
+// A file of `count` activities on one line, as exports write them, every one of project Acme; `tail`
+// follows the last one.
 QString writeFile(const ExportFixture &fixture, int count, const QByteArray &tail = "</activities>\n")
 {
     const QString path = fixture.filePath(QStringLiteral("activities.xml"));
@@ -17,7 +18,7 @@ QString writeFile(const ExportFixture &fixture, int count, const QByteArray &tai
     file.write("<?xml version=\"1.0\"?>\n<activities>\n");
     for (int i = 0; i < count; ++i)
         file.write(QStringLiteral("<activity from=\"2016-03-%1T09:00:00\" to=\"2016-03-%1T10:00:00\">work %2 "
-                                  "@Acme</activity>\n")
+                                  "@Acme</activity>")
                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
                        .arg(i)
                        .toUtf8());
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QVERIFY(done.size() >= 3);
         QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
         QCOMPARE(done.last(), lastTotal);
-        QVERIFY(lastTotal >= count);
+        QCOMPARE(lastTotal, count);
+        QCOMPARE(done.first(), ActivityFileImport::batchSize);
     }
 
     void cancelledOrFailedReadsLeaveTheStoreEmpty_data()
