@@ -20,10 +20,10 @@ ReportSidebarView::ReportSidebarView(QWidget *parent)
     setUniformRowHeights(true);
     setExpandsOnDoubleClick(false);
     setFrameShape(QFrame::NoFrame);
-    setDragEnabled(false); // drags start here, without a selection
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    // Drags start in mouseMoveEvent: the view's own start needs a selection, which it never has.
+    setDragEnabled(false);
+    setDropIndicatorShown(true);
     setDefaultDropAction(Qt::MoveAction);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         // A click on an edit-mode check box changes the visibility and is not reported as a click.
