@@ -1,7 +1,7 @@
 #include "app/Pendulo_AppDelegate.h"
 #include "platform/Logging.h"
 
-#include "app/ActivityTextView.h"
+#include "widgets/ActivityTextView.h"
 #include "app/LaunchArguments.h"
 #include "app/PdTaggedTextFieldCell.h"
 #include "app/StatusTexts.h"

@@ -1,5 +1,5 @@
 #include "TestHome.h"
-#include "app/ActivityTextView.h"
+#include "widgets/ActivityTextView.h"
 #include "app/Pendulo_AppDelegate.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
 #include "app/controller/IdleTimer.h"

@@ -1,6 +1,6 @@
 #include "app/controller/TrackingCommands.h"
 
-#include "app/ActivityTextView.h"
+#include "widgets/ActivityTextView.h"
 #include "app/controller/Reminders.h"
 #include "app/controller/SecondaryWindows.h"
 #include "app/controller/TrackingTimers.h"
