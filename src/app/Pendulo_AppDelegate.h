@@ -142,6 +142,8 @@ public:
     EditActivityStartTimeWindowController *editStartTimeWindow() const;
     // The report window while it is open.
     ReportWindowController *reportWindow() const;
+    // Ctrl+Return while the report window's edit sheet is the active window saves the sheet; true then.
+    bool handleCMDEnter();
 
     // ---- Display ----
     void updateTrackStatus();
