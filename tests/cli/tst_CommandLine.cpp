@@ -376,6 +376,37 @@ private Q_SLOTS:
         QVERIFY2(!report.out.contains(QLatin1String("[Invoiced]")), qPrintable(report.out));
     }
 
+    // Another tracker's file, told by its content: imported with what could not be carried named; a
+    // second import overwrites the first instead of doubling it; a wrong or unknown format changes nothing.
+    void importsOtherTrackersFiles()
+    {
+        const QString frames =
+            QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/watson-frames");
+        const qint64 before = storedActivities();
+        const QByteArray checksum = storeChecksum();
+
+        const Run wrong = pendulo({"import", "--from", "toggl", frames});
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(QLatin1String("not a Toggl Track detailed report")),
+                 qPrintable(wrong.err));
+        const Run unknown = pendulo({"import", "--from", "excel", frames});
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(storeChecksum(), checksum);
+
+        for (int round = 0; round < 2; ++round) {
+            const Run run = pendulo({"import", frames});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, QStringLiteral("Imported 2 activities\n"));
+            QCOMPARE(run.err,
+                     QStringLiteral("pendulo import: warning: could not carry 1 entry: frame b11ed6f: "
+                                    "it lasts less than a second\n"));
+            QCOMPARE(storedActivities(), before + 2);
+        }
+        const Run report = pendulo({"report", "--period", "day", "--date", "2016-03-15"});
+        QVERIFY2(report.out.contains(QLatin1String("@Mail")), qPrintable(report.out));
+        QCOMPARE(lastLine(report.out), QStringLiteral("Total: 01:15:07"));
+    }
+
     // Elements every reader refuses are skipped and named (a few, then a count); the rest is imported.
     void importSkipsAndNamesBrokenElements()
     {
