@@ -380,8 +380,9 @@ private Q_SLOTS:
     // second import overwrites the first instead of doubling it; a wrong or unknown format changes nothing.
     void importsOtherTrackersFiles()
     {
+        // The importers' own fixture (tests/export/data/foreign).
         const QString frames =
-            QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/watson-frames");
+            QDir::cleanPath(QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/watson-frames"));
         const qint64 before = storedActivities();
         const QByteArray checksum = storeChecksum();
 
@@ -713,7 +714,8 @@ private Q_SLOTS:
                                                "--project"};
         QTest::newRow("help VERB") << QStringList{"help", "export"}
                                    << QStringList{"pendulo export", "--format", "--output", "--invoiced"};
-        QTest::newRow("import") << QStringList{"import", "--help"} << QStringList{"--dry-run", "FILE.xml"};
+        QTest::newRow("import") << QStringList{"import", "--help"}
+                                << QStringList{"--dry-run", "--from <FORMAT>", "timewarrior", "watson-log"};
         QTest::newRow("settings") << QStringList{"settings", "--help"}
                                   << QStringList{"csv_row_format", "xml_properties", "401", "Project name"};
     }
