@@ -1,7 +1,6 @@
 #include "app/Pendulo_AppDelegate.h"
 #include "platform/Logging.h"
 
-#include "app/ActivityTextView.h"
 #include "app/LaunchArguments.h"
 #include "app/PdTaggedTextFieldCell.h"
 #include "app/StatusTexts.h"
@@ -33,6 +32,7 @@
 #include "prefs/PreferencesWindowController.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowController.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -245,7 +245,7 @@ bool Pendulo_AppDelegate::createActivityManager()
         [this](const QDateTime &lastTouch) { computerSleptUnnoticed(lastTouch); });
     m_commands = std::make_unique<TrackingCommands>(*m_activityManager, m_settings, *m_window, *m_timers);
     m_commands->setReminders(m_features.reminders);
-    m_commands->setSecondaryWindows(m_features.windows);
+    m_commands->setEditSheetSaver([this] { return handleCMDEnter(); });
     connect(m_commands.get(), &TrackingCommands::stoppedWithNothingRunning, this,
             &Pendulo_AppDelegate::activityManagerStopped);
 
@@ -464,6 +464,13 @@ void Pendulo_AppDelegate::onEditStartTimeButton()
 ReportWindowController *Pendulo_AppDelegate::reportWindow() const
 {
     return m_reportWindow;
+}
+
+bool Pendulo_AppDelegate::handleCMDEnter()
+{
+    if (m_features.windows)
+        return m_features.windows->handleCMDEnter();
+    return m_reportWindow && m_reportWindow->handleCMDEnter();
 }
 
 void Pendulo_AppDelegate::showReport()

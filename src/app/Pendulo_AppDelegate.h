@@ -144,6 +144,8 @@ public:
     ReportWindowController *reportWindow() const;
     // The import preview while it is open.
     ReportWindowController *importWindow() const;
+    // Ctrl+Return while the report window's edit sheet is the active window saves the sheet; true then.
+    bool handleCMDEnter();
 
     // ---- Display ----
     void updateTrackStatus();

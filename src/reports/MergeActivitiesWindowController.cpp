@@ -2,11 +2,12 @@
 
 #include "core/time/DateHelpers.h"
 #include "core/time/PDDurationTransformer.h"
+#include "core/tracking/ActivityManager.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,10 +40,19 @@ MergeActivitiesWindowController::MergeActivitiesWindowController(ActivityEditing
         (activity.invoiced ? someInvoiced : someNotInvoiced) = true;
     }
 
-    m_textView = new QPlainTextEdit(ActivityEditing::mergedText(texts), this);
+    m_proposedText = ActivityEditing::mergedText(texts);
+    m_textView = new ActivityTextView(this);
     m_textView->setObjectName(QStringLiteral("activityTextView"));
     m_textView->setAccessibleName(tr("Merged activity"));
-    m_textView->setReadOnly(true);
+    m_textView->setDefaultFont();
+    m_textView->setActivityText(m_proposedText);
+    Context *context = &editing.context();
+    m_textView->setProjectNameProvider([context](const QString &prefix, bool changeCase) {
+        return ActivityManager::findProjectNames(*context, prefix, changeCase);
+    });
+    m_textView->setTaskNameProvider([context](const QString &prefix, bool changeCase) {
+        return ActivityManager::findTaskNames(*context, prefix, changeCase);
+    });
     m_durationLabel = new QLabel(
         PDDurationTransformer(durationFormat, tr("Total duration: ")).transformedValue(totalSecs), this);
     m_durationLabel->setObjectName(QStringLiteral("durationLabel"));
@@ -85,7 +95,10 @@ void MergeActivitiesWindowController::saveActivity()
     std::optional<bool> invoiced;
     if (m_invoicedCheckBox->checkState() != Qt::PartiallyChecked)
         invoiced = m_invoicedCheckBox->checkState() == Qt::Checked;
-    const ActivityEditing::Outcome outcome = m_editing.merge(m_uids, invoiced);
+    // Left as proposed, the text is merged from the activities as they are at this moment.
+    const QString text = m_textView->toPlainText();
+    const ActivityEditing::Outcome outcome = m_editing.merge(
+        m_uids, invoiced, text == m_proposedText ? std::nullopt : std::optional<QString>(text));
     if (!outcome.ok()) {
         m_errorLine->setText(outcome.message);
         return;

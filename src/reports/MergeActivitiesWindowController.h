@@ -4,13 +4,13 @@
 
 #include <QDialog>
 
+class ActivityTextView;
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
 
-// The sheet that merges several activities into the one that starts last: it shows the merged text,
-// the "Total duration: " of all of them and the invoiced choice, which must be made when their marks
-// disagree.
+// The sheet that merges several activities into the one that starts last: it shows the merged text
+// (which the user may change, with "@project" and "#task" completion), the "Total duration: " of all
+// of them and the invoiced choice, which must be made when their marks disagree.
 class MergeActivitiesWindowController : public QDialog
 {
     Q_OBJECT
@@ -24,7 +24,7 @@ public:
     void saveActivity();
     void cancelAction();
 
-    QPlainTextEdit *textView() const { return m_textView; }
+    ActivityTextView *textView() const { return m_textView; }
     QLabel *durationLabel() const { return m_durationLabel; }
     QCheckBox *invoicedCheckBox() const { return m_invoicedCheckBox; }
     QLabel *errorLine() const { return m_errorLine; }
@@ -34,7 +34,8 @@ private:
     QStringList m_uids;
     ActivityChangeSet m_saved;
 
-    QPlainTextEdit *m_textView = nullptr;
+    ActivityTextView *m_textView = nullptr;
+    QString m_proposedText;
     QLabel *m_durationLabel = nullptr;
     QCheckBox *m_invoicedCheckBox = nullptr;
     QLabel *m_errorLine = nullptr;

@@ -140,7 +140,7 @@ void ReportEditing::newActivity()
     if (m_sheet)
         return;
     const QStringList recent = recentTexts();
-    auto *sheet = new EditActivityWindowController(*m_editing, m_clock, std::nullopt, recent, &m_window);
+    auto *sheet = new EditActivityWindowController(*m_editing, std::nullopt, recent, &m_window);
     sheet->setConfirmation(m_confirmation);
     openSheet(sheet);
 }
@@ -162,7 +162,7 @@ void ReportEditing::editRow(int row)
         return;
     }
     const QStringList recent = recentTexts();
-    auto *sheet = new EditActivityWindowController(*m_editing, m_clock, original, recent, &m_window);
+    auto *sheet = new EditActivityWindowController(*m_editing, original, recent, &m_window);
     sheet->setConfirmation(m_confirmation);
     openSheet(sheet);
 }
@@ -356,7 +356,7 @@ bool ReportEditing::handleTableKey(QKeyEvent *event)
 bool ReportEditing::handleCMDEnter()
 {
     auto *edit = qobject_cast<EditActivityWindowController *>(m_sheet.data());
-    if (!edit || !edit->isVisible())
+    if (!edit || !edit->isVisible() || !edit->isActiveWindow())
         return false;
     edit->saveActivity();
     return true;

@@ -1,5 +1,4 @@
 #include "TestHome.h"
-#include "app/ActivityTextView.h"
 #include "app/Pendulo_AppDelegate.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
 #include "app/controller/IdleTimer.h"
@@ -24,8 +23,12 @@
 #include "platform/fakes/FakeLoginItem.h"
 #include "platform/fakes/FakeStatusItem.h"
 #include "platform/fakes/FakeUrlOpener.h"
+#include "reports/EditActivityWindowController.h"
+#include "reports/PdDatePicker.h"
+#include "reports/ReportEditing.h"
 #include "reports/ReportWindowController.h"
 #include "sync/DropboxAuthorization.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QAction>
 #include <QFile>
@@ -561,6 +564,40 @@ private Q_SLOTS:
         QTest::keyClick(app.textView(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(currentText(app), QStringLiteral("by keyboard"));
         QVERIFY(!app.window()->isVisible());
+    }
+
+    // Ctrl+Return is the program's start command in every window; while the report's edit sheet is
+    // the active window it saves the sheet instead and starts nothing.
+    void startKeySavesAnOpenEditSheetInstead()
+    {
+        Pendulo_AppDelegate &app = launch();
+        app.window()->show();
+        app.textView()->setActivityText(QStringLiteral("not this"));
+        app.showReport();
+        ReportWindowController *report = app.reportWindow();
+        report->editing()->newActivity();
+        QPointer<EditActivityWindowController> sheet =
+            qobject_cast<EditActivityWindowController *>(report->editing()->sheet());
+        QVERIFY(sheet);
+        sheet->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        sheet->startPicker()->setDateTime(QDateTime(QDate(2016, 3, 14), QTime(7, 0)));
+        sheet->textView()->setFocus();
+        QTest::keyClicks(sheet->textView(), QStringLiteral("added later"));
+        QCOMPARE(menuItem(app, MainWindow::StartTag)->shortcutContext(), Qt::ApplicationShortcut);
+        QTest::keyClick(sheet->textView(), Qt::Key_Return, Qt::ControlModifier);
+
+        QVERIFY(!app.activityManager()->isTracking());
+        QVERIFY(!sheet || !sheet->isVisible());
+        const QList<Activity *> stored = storedActivities(app);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first()->text(), QStringLiteral("added later"));
+
+        // Without a sheet the same key in the report window starts tracking.
+        report->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(report));
+        QTest::keyClick(report, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(currentText(app), QStringLiteral("not this"));
     }
 
     void trayPerAppearanceAndItsLiveChange_data()

@@ -1,7 +1,7 @@
-#include "app/ActivityTextView.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MessageLine.h"
 #include "app/window/PDMainWindowStatusbarView.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QAction>
 #include <QMenu>

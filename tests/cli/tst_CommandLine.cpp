@@ -376,6 +376,38 @@ private Q_SLOTS:
         QVERIFY2(!report.out.contains(QLatin1String("[Invoiced]")), qPrintable(report.out));
     }
 
+    // Another tracker's file, told by its content: imported with what could not be carried named; a
+    // second import overwrites the first instead of doubling it; a wrong or unknown format changes nothing.
+    void importsOtherTrackersFiles()
+    {
+        // The importers' own fixture (tests/export/data/foreign).
+        const QString frames =
+            QDir::cleanPath(QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/watson-frames"));
+        const qint64 before = storedActivities();
+        const QByteArray checksum = storeChecksum();
+
+        const Run wrong = pendulo({"import", "--from", "toggl", frames});
+        QCOMPARE(wrong.exitCode, 1);
+        QVERIFY2(wrong.err.contains(QLatin1String("not a Toggl Track detailed report")),
+                 qPrintable(wrong.err));
+        const Run unknown = pendulo({"import", "--from", "excel", frames});
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(storeChecksum(), checksum);
+
+        for (int round = 0; round < 2; ++round) {
+            const Run run = pendulo({"import", frames});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.out, QStringLiteral("Imported 2 activities\n"));
+            QCOMPARE(run.err,
+                     QStringLiteral("pendulo import: warning: could not carry 1 entry: frame b11ed6f: "
+                                    "it lasts less than a second\n"));
+            QCOMPARE(storedActivities(), before + 2);
+        }
+        const Run report = pendulo({"report", "--period", "day", "--date", "2016-03-15"});
+        QVERIFY2(report.out.contains(QLatin1String("@Mail")), qPrintable(report.out));
+        QCOMPARE(lastLine(report.out), QStringLiteral("Total: 01:15:07"));
+    }
+
     // Elements every reader refuses are skipped and named (a few, then a count); the rest is imported.
     void importSkipsAndNamesBrokenElements()
     {
@@ -682,7 +714,8 @@ private Q_SLOTS:
                                                "--project"};
         QTest::newRow("help VERB") << QStringList{"help", "export"}
                                    << QStringList{"pendulo export", "--format", "--output", "--invoiced"};
-        QTest::newRow("import") << QStringList{"import", "--help"} << QStringList{"--dry-run", "FILE.xml"};
+        QTest::newRow("import") << QStringList{"import", "--help"}
+                                << QStringList{"--dry-run", "--from <FORMAT>", "timewarrior", "watson-log"};
         QTest::newRow("settings") << QStringList{"settings", "--help"}
                                   << QStringList{"csv_row_format", "xml_properties", "401", "Project name"};
     }

@@ -11,14 +11,19 @@
 #include "reports/ReportEditing.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowController.h"
+#include "widgets/ActivityTextView.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 #include <QUndoStack>
@@ -139,6 +144,38 @@ private Q_SLOTS:
         QCOMPARE(f.contents(),
                  QStringList({"call  @acme \n\nMail|16 11:30|16 13:30|invoiced", "tombstones 2"}));
         QTRY_COMPARE(window.model()->rowCount(), 1);
+    }
+
+    // The merged text is a proposal: what the user writes instead is stored, a blank text is refused.
+    void mergedTextCanBeRewritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("rewritten") << "Calls @Acme" << QString()
+                                   << QStringList{"Calls @Acme|16 10:00|16 12:00|open", "tombstones 1"};
+        QTest::newRow("blank") << "  " << QStringLiteral("Activity can not be empty!")
+                               << QStringList{"A|16 09:00|16 10:00|open", "B|16 11:00|16 12:00|open",
+                                              "tombstones 0"};
+    }
+
+    void mergedTextCanBeRewritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(QStringList, after);
+        Fixture f;
+        f.save(QStringLiteral("A"), local(16, 9), local(16, 10));
+        f.save(QStringLiteral("B"), local(16, 11), local(16, 12));
+        ReportWindowController &window = f.open();
+        f.select({0, 1});
+        window.action(QStringLiteral("mergeSelectedActivities"))->trigger();
+        auto *sheet = f.sheet<MergeActivitiesWindowController>();
+        QVERIFY(!sheet->textView()->isReadOnly());
+        sheet->textView()->setPlainText(text);
+        sheet->saveActivity();
+        QCOMPARE(sheet->errorLine()->text(), message);
+        QCOMPARE(f.contents(), after);
     }
 
     void invoicedTitlesFollowTheSelectionAndTheList_data()
@@ -324,6 +361,8 @@ private Q_SLOTS:
             edit->textView()->setPlainText(QStringLiteral("New"));
             edit->startPicker()->setDateTime(local(16, 14));
             edit->endPicker()->setDateTime(local(16, 15));
+            edit->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(edit));
             QVERIFY(window.handleCMDEnter());
         } else if (change == u"edit") {
             window.editing()->editRow(0);
@@ -368,6 +407,100 @@ private Q_SLOTS:
         QCOMPARE(f.contents(), after);
         QCOMPARE(stack->count(), 1);
         QTRY_COMPARE(window.model()->rowCount(), after.size() - 1);
+    }
+
+    // The sheet works on a context of its own: until Save neither the report's context nor the file
+    // sees anything of the edit; Save stores it at once and the report's context follows.
+    void editSheetKeepsItsChangesToItselfUntilSave()
+    {
+        Fixture f;
+        const QString uid = f.save(QStringLiteral("A"), local(16, 9), local(16, 10));
+        ReportWindowController &window = f.open();
+        window.editing()->editRow(0);
+        QPointer<EditActivityWindowController> edit = f.sheet<EditActivityWindowController>();
+        QVERIFY(&edit->context() != &f.store.context());
+        const QStringList before = f.contents();
+        edit->textView()->setPlainText(QStringLiteral("A2 @Acme"));
+        edit->endPicker()->setDateTime(local(16, 11));
+        edit->invoicedCheckBox()->setChecked(true);
+
+        QCOMPARE(edit->activity()->text(), QStringLiteral("A2 @Acme"));
+        QVERIFY(edit->context().hasChanges());
+        Activity *reportCopy = f.store.context().activityWithUid(uid);
+        QCOMPARE(reportCopy->text(), QStringLiteral("A"));
+        QVERIFY(!f.store.context().hasChanges());
+        QCOMPARE(f.contents(), before);
+
+        edit->saveActivity();
+        QCOMPARE(edit->errorLine()->text(), QString());
+        QVERIFY(!edit->isVisible());
+        QCOMPARE(f.contents(), (QStringList{"A2 @Acme|16 09:00|16 11:00|invoiced", "tombstones 0"}));
+        QCOMPARE(reportCopy->text(), QStringLiteral("A2 @Acme"));
+        QCOMPARE(reportCopy->timeTo(), local(16, 11));
+        QCOMPARE(reportCopy->modifiedAt(), local(16, 18));
+        QCOMPARE(window.editing()->undoStack()->count(), 1);
+        window.editing()->undoStack()->undo();
+        QCOMPARE(f.contents(), before);
+    }
+
+    // The text field completes "@project" and "#task" from the names in the store.
+    void editSheetCompletesNamesFromTheStore_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("project") << "Call @ac" << QStringList{"acme", "actuaries"};
+        QTest::newRow("task") << "Call #SA" << QStringList{"SAles"};
+        QTest::newRow("no such name") << "Call @zz" << QStringList{};
+    }
+
+    void editSheetCompletesNamesFromTheStore()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offered);
+        Fixture f;
+        f.save(QStringLiteral("Call @Acme #sales"), local(16, 9), local(16, 10));
+        f.save(QStringLiteral("Audit @Actuaries"), local(16, 11), local(16, 12));
+        ReportWindowController &window = f.open();
+        window.action(QStringLiteral("newActivity"))->trigger();
+        auto *edit = f.sheet<EditActivityWindowController>();
+        QVERIFY(qobject_cast<ActivityTextView *>(edit->textView()));
+        QTest::keyClicks(edit->textView(), typed);
+        QAbstractItemView *popup = edit->textView()->completer()->popup();
+        QCOMPARE(popup->isVisible(), !offered.isEmpty());
+        if (!offered.isEmpty())
+            QCOMPARE(qobject_cast<QStringListModel *>(edit->textView()->completer()->model())->stringList(),
+                     offered);
+    }
+
+    // Ctrl+Return saves the sheet that has the focus (through the report's handleCMDEnter when the
+    // program's start command takes the key, in the sheet itself otherwise); without an active sheet
+    // the report lets the start command have it.
+    void ctrlReturnSavesTheActiveEditSheet()
+    {
+        Fixture f;
+        f.save(QStringLiteral("A"), local(16, 9), local(16, 10));
+        ReportWindowController &window = f.open();
+        QVERIFY(!window.handleCMDEnter());
+        window.editing()->editRow(0);
+        QPointer<EditActivityWindowController> edit = f.sheet<EditActivityWindowController>();
+        edit->textView()->setPlainText(QStringLiteral("A2"));
+        QTest::keyClick(edit->textView(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!edit || !edit->isVisible());
+        QCOMPARE(f.contents().constFirst(), QStringLiteral("A2|16 09:00|16 10:00|open"));
+
+        QTRY_VERIFY(!edit);
+        window.editing()->editRow(0);
+        edit = f.sheet<EditActivityWindowController>();
+        edit->textView()->setPlainText(QStringLiteral("A3"));
+        QWidget elsewhere; // another window of the program, the main one say
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        QVERIFY(!window.handleCMDEnter()); // the sheet is not the active window
+        edit->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(edit));
+        QVERIFY(window.handleCMDEnter());
+        QCOMPARE(f.contents().constFirst(), QStringLiteral("A3|16 09:00|16 10:00|open"));
     }
 
     void deletingTheSelectionReselectsAndSkipsNothingElse()

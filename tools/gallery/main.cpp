@@ -3,7 +3,6 @@
 //   pendulo-gallery preferences-general | preferences-csv | preferences-xml | preferences-sync [font size]
 // "tray-icons" with a file name writes the renderings, enlarged, into that PNG instead of showing them.
 
-#include "app/ActivityTextView.h"
 #include "app/StatusTexts.h"
 #include "app/tray/TrayIconRenderer.h"
 #include "app/window/MainWindow.h"
@@ -12,6 +11,7 @@
 #include "core/settings/PdSettings.h"
 #include "prefs/PrefPaneExportViewController.h"
 #include "prefs/PreferencesWindowController.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,13 +1,12 @@
 #include "app/controller/TrackingCommands.h"
 
-#include "app/ActivityTextView.h"
 #include "app/controller/Reminders.h"
-#include "app/controller/SecondaryWindows.h"
 #include "app/controller/TrackingTimers.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MessageLine.h"
 #include "core/settings/PdSettings.h"
 #include "core/tracking/ActivityManager.h"
+#include "widgets/ActivityTextView.h"
 
 QString TrackingCommands::stopPreviousMessage()
 {
@@ -51,7 +50,7 @@ void TrackingCommands::startTrack(bool viaKeyboard)
 
 void TrackingCommands::startTrackMenu(bool viaKeyboard)
 {
-    if (m_windows && m_windows->handleCMDEnter())
+    if (m_editSheetSaver && m_editSheetSaver())
         return;
     startTrack(viaKeyboard);
 }

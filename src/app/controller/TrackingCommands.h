@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ActivityManager;
 class MainWindow;
 class PdSettings;
 class Reminders;
-class SecondaryWindows;
 class TrackingTimers;
 
 // Start, update and stop as the main window, its menus, the status item and the recent-activity menus
@@ -27,7 +28,9 @@ public:
                      TrackingTimers &timers, QObject *parent = nullptr);
 
     void setReminders(Reminders *reminders) { m_reminders = reminders; }
-    void setSecondaryWindows(SecondaryWindows *windows) { m_windows = windows; }
+    // Offered the menu's start command first (Ctrl+Return): true when an open editing sheet saved
+    // instead, and nothing is started.
+    void setEditSheetSaver(std::function<bool()> saver) { m_editSheetSaver = std::move(saver); }
 
     // The start command of the toolbar; `viaKeyboard` when its shortcut was pressed.
     void startTrack(bool viaKeyboard);
@@ -73,5 +76,5 @@ private:
     MainWindow &m_window;
     TrackingTimers &m_timers;
     Reminders *m_reminders = nullptr;
-    SecondaryWindows *m_windows = nullptr;
+    std::function<bool()> m_editSheetSaver;
 };

@@ -1,7 +1,6 @@
 #include "app/dbus/TrackingService.h"
 #include "platform/Logging.h"
 
-#include "app/ActivityTextView.h"
 #include "app/Pendulo_AppDelegate.h"
 #include "app/StatusTexts.h"
 #include "app/controller/TrackingCommands.h"
@@ -10,6 +9,7 @@
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
 #include "tracking_adaptor.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QDBusConnectionInterface>
 #include <QLoggingCategory>

@@ -1,11 +1,11 @@
 #include "app/window/MainWindow.h"
 
-#include "app/ActivityTextView.h"
 #include "app/AppResources.h"
 #include "app/window/KeyboardAwareAction.h"
 #include "app/window/MessageLine.h"
 #include "app/window/PDMainWindowStatusbarView.h"
 #include "app/window/RecentActivitiesMenu.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -133,6 +133,9 @@ void MainWindow::buildMenuBar()
     auto *start = makeAction(tr("&Start Tracking"), QKeySequence(tr("Ctrl+Return")));
     // The keypad's Enter starts too.
     start->setShortcuts({QKeySequence(tr("Ctrl+Return")), QKeySequence(tr("Ctrl+Enter"))});
+    // The start command is the program's, not this window's: the key works from every window of the
+    // program, and an open edit sheet of the report saves on it instead (TrackingCommands).
+    start->setShortcutContext(Qt::ApplicationShortcut);
     connect(start, &QAction::triggered, this,
             [this, start] { Q_EMIT startRequested(start->isTriggeredByKeyboard()); });
     m_startAction = start;

@@ -135,7 +135,8 @@ ActivityEditing::Outcome ActivityEditing::remove(const QStringList &uids)
     return apply(changes);
 }
 
-ActivityEditing::Outcome ActivityEditing::merge(const QStringList &uids, std::optional<bool> invoiced)
+ActivityEditing::Outcome ActivityEditing::merge(const QStringList &uids, std::optional<bool> invoiced,
+                                                const std::optional<QString> &text)
 {
     QList<ActivityState> states;
     if (const QString message = collect(uids, &states); !message.isNull())
@@ -162,7 +163,7 @@ ActivityEditing::Outcome ActivityEditing::merge(const QStringList &uids, std::op
         return failed(invoicedUnsetMessage);
 
     ActivityState survivor = states.constFirst();
-    survivor.text = mergedText(texts);
+    survivor.text = text.value_or(mergedText(texts));
     survivor.timeFrom = survivor.timeTo.addSecs(-totalSecs);
     survivor.invoiced = invoiced.value_or(someInvoiced);
     ActivityChangeSet changes{{states.constFirst(), survivor}};

@@ -39,6 +39,11 @@ public:
 
     ActivityEditing(Context &context, Clock &clock, ActivityManager *manager = nullptr);
 
+    Context &context() const { return m_context; }
+    Clock &clock() const { return m_clock; }
+    // Whether the activity is the one being tracked (its edits then follow the tracking rules).
+    bool isRunning(const QString &uid) const;
+
     // The activity's current values, or nothing when no activity has the uid.
     std::optional<ActivityState> state(const QString &uid);
 
@@ -48,8 +53,10 @@ public:
     Outcome remove(const QStringList &uids);
     // One activity made of several (at least two): their distinct texts, newest first, joined by an empty
     // line; it ends where the latest-starting one ends and lasts as long as all of them together. That
-    // one keeps its uid, the others are deleted. `invoiced` is needed when their marks disagree.
-    Outcome merge(const QStringList &uids, std::optional<bool> invoiced);
+    // one keeps its uid, the others are deleted. `invoiced` is needed when their marks disagree; `text`,
+    // when given, replaces the merged text.
+    Outcome merge(const QStringList &uids, std::optional<bool> invoiced,
+                  const std::optional<QString> &text = std::nullopt);
     Outcome setInvoiced(const QStringList &uids, bool invoiced);
     // Saves a change set as it is (after checking that every `before` still holds); undo applies the
     // inverse of what an operation saved, redo the saved set again.
@@ -64,7 +71,6 @@ public:
 
 private:
     Outcome failed(const QString &message) const { return {message, {}}; }
-    bool isRunning(const QString &uid) const;
     QString collect(const QStringList &uids, QList<ActivityState> *states);
     QString checkBefore(const ActivityChange &change, Activity **current);
     QString write(const ActivityChange &change, Activity *current, ActivityChange *saved);

@@ -157,15 +157,26 @@ Task *ActivityManager::findTask(const QString &name, Context &context)
 
 QStringList ActivityManager::findProjectNames(const QString &prefix, bool changeCase)
 {
-    return findTagNames("project", prefix, changeCase);
+    return findTagNames(m_context, "project", prefix, changeCase);
 }
 
 QStringList ActivityManager::findTaskNames(const QString &prefix, bool changeCase)
 {
-    return findTagNames("task", prefix, changeCase);
+    return findTagNames(m_context, "task", prefix, changeCase);
 }
 
-QStringList ActivityManager::findTagNames(const char *table, const QString &prefix, bool changeCase)
+QStringList ActivityManager::findProjectNames(Context &context, const QString &prefix, bool changeCase)
+{
+    return findTagNames(context, "project", prefix, changeCase);
+}
+
+QStringList ActivityManager::findTaskNames(Context &context, const QString &prefix, bool changeCase)
+{
+    return findTagNames(context, "task", prefix, changeCase);
+}
+
+QStringList ActivityManager::findTagNames(Context &context, const char *table, const QString &prefix,
+                                          bool changeCase)
 {
     // The keys starting with the folded prefix form one range of the name_key index; the largest code
     // point closes it.
@@ -174,7 +185,7 @@ QStringList ActivityManager::findTagNames(const char *table, const QString &pref
     QStringList names;
     try {
         SQLite::Statement query(
-            m_context.database(),
+            context.database(),
             QStringLiteral("SELECT name, name_key FROM %1 WHERE name_key >= ? AND name_key < ?")
                 .arg(QLatin1String(table))
                 .toStdString());

@@ -55,6 +55,9 @@ public:
     // sorted case-insensitively; with changeCase the typed prefix replaces the name's first letters.
     QStringList findProjectNames(const QString &prefix, bool changeCase);
     QStringList findTaskNames(const QString &prefix, bool changeCase);
+    // The same over any context of the store (an editing sheet's, the command line's).
+    static QStringList findProjectNames(Context &context, const QString &prefix, bool changeCase);
+    static QStringList findTaskNames(Context &context, const QString &prefix, bool changeCase);
 
     // Tells the displays that the running activity's text or start was edited and saved elsewhere.
     void announceCurrentActivityEdited() { Q_EMIT currentActivityEdited(this); }
@@ -74,7 +77,8 @@ Q_SIGNALS:
 
 private:
     void applyOrderingSettings();
-    QStringList findTagNames(const char *table, const QString &prefix, bool changeCase);
+    static QStringList findTagNames(Context &context, const char *table, const QString &prefix,
+                                    bool changeCase);
     void forgetVanishedCurrentActivity();
 
     Context &m_context;

@@ -1,11 +1,11 @@
 #include "DesktopFixture.h"
 
 #include "TestHome.h"
-#include "app/ActivityTextView.h"
 #include "app/window/MainWindow.h"
 #include "core/entities/Activity.h"
 #include "core/store/Context.h"
 #include "core/tracking/ActivityManager.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QAction>
 

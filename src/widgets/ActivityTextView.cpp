@@ -1,4 +1,4 @@
-#include "app/ActivityTextView.h"
+#include "widgets/ActivityTextView.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
