@@ -239,13 +239,17 @@ private Q_SLOTS:
         program.makeSync(m_clock);
         Pendulo_AppDelegate &app = program.launch(features);
 
-        app.handleArguments({QStringLiteral("penduloapp://dropbox#access_token=token-7&token_type=bearer"
-                                            "&account_id=dbid:7&state=") +
-                             authorization.pendingState()});
-        QCOMPARE(program.keychain.items().value(PDDropboxSyncBackend::tokenAccount),
-                 QStringLiteral("token-7"));
-        QCOMPARE(notifications.shown.size(), 1);
-        QCOMPARE(notifications.shown.constFirst().second, QStringLiteral("Connected with Dropbox"));
+        // The code goes to the Dropbox service, which cannot exchange it here (no application key in
+        // this test's environment): the user hears why, and nothing is stored.
+        qunsetenv("PENDULO_DROPBOX_APP_KEY");
+        app.handleArguments(
+            {QStringLiteral("penduloapp://dropbox?code=code-7&state=") + authorization.pendingState()});
+        QVERIFY(authorization.pendingState().isEmpty());
+        QTRY_COMPARE(notifications.shown.size(), 1);
+        QVERIFY2(notifications.shown.constFirst().second.startsWith(
+                     QStringLiteral("Could not connect with Dropbox: ")),
+                 qPrintable(notifications.shown.constFirst().second));
+        QVERIFY(program.keychain.items().isEmpty());
     }
 };
 
