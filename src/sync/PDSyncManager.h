@@ -57,6 +57,9 @@ public:
     // seconds. Nothing when the method is "don't sync" or the interval is "Manually".
     void enqueueNextSyncWithDelay(double delay);
     void cancelScheduledSync();
+    // Reschedules the automatic run after the interval setting changed (also called on its change
+    // signal): "Manually" stops the timer, a period counts from the last run's end.
+    void syncIntervalChanged();
     // When the scheduled run is due; nothing when none is scheduled.
     std::optional<QDateTime> nextAutoSyncTime() const;
     // The run in progress, or null.
