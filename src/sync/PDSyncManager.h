@@ -64,6 +64,8 @@ public:
     std::optional<QDateTime> nextAutoSyncTime() const;
     // The run in progress, or null.
     PDSyncService *currentSyncService() const { return m_currentSyncService.get(); }
+    // The same run, shared, for an observer that keeps it past its end (the status window).
+    std::shared_ptr<PDSyncService> sharedCurrentSyncService() const { return m_currentSyncService; }
 
     // The wait in seconds before the next automatic run: what remains of the interval's period since
     // the last run (nothing when that lies in the future or more than a period back), plus the delay.

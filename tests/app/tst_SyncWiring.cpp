@@ -4,6 +4,7 @@
 #include "app/controller/DesktopSyncScheduler.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PDMainWindowStatusbarView.h"
+#include "app/window/PDSyncStatusWindowController.h"
 #include "core/settings/PdSettings.h"
 #include "core/storage/ErrorPresenter.h"
 #include "core/store/ObjectStore.h"
@@ -161,12 +162,21 @@ private Q_SLOTS:
         QVERIFY(!program.sync->isRunning(1));
         QCOMPARE(program.backendsMade, 1);
 
-        // The indicator's button tells the outcome of the run and puts the indicator away.
+        // The indicator's button opens the run's status window and puts the indicator away.
         app.onSyncStatusButton();
-        QCOMPARE(program.informed.size(), 1);
-        if (!failure.isEmpty())
-            QCOMPARE(program.informed.constFirst(), failure);
+        PDSyncStatusWindowController *window = program.sync->statusWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!window->isSpinning());
+        if (!failure.isEmpty()) {
+            // Opened after the end: the run's last message, which names the cause.
+            QCOMPARE(window->statusText(), failure);
+            window->onDetailsButton();
+            QVERIFY2(window->detailsText().contains(failure), qPrintable(window->detailsText()));
+        }
+        QVERIFY(program.informed.isEmpty());
         QCOMPARE(program.indicator(), unsigned(PDMainWindowStatusbarView::SyncCancelled));
+        window->onCloseButton();
+        QTRY_VERIFY(!program.sync->statusWindow());
     }
 
     void firstRunFollowsTheLaunch()
