@@ -1,6 +1,8 @@
 #include "sync/DropboxAuthorization.h"
 #include "platform/Logging.h"
 
+#include "courier/protocol/DropboxConfig.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QLoggingCategory>
@@ -23,8 +25,7 @@ QString base64Url(const QByteArray &bytes)
 } // namespace
 
 DropboxAuthorization::DropboxAuthorization()
-    : DropboxAuthorization(QUrl(QStringLiteral(PENDULO_DROPBOX_AUTHORIZE_URL)),
-                           QStringLiteral(PENDULO_DROPBOX_APP_KEY))
+    : DropboxAuthorization(QUrl(QStringLiteral(PENDULO_DROPBOX_AUTHORIZE_URL)), DropboxConfig::appKey())
 {}
 
 DropboxAuthorization::DropboxAuthorization(const QUrl &authorizePage, const QString &appKey)

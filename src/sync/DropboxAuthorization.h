@@ -30,7 +30,7 @@ struct DropboxAuthorizationCode
 class DropboxAuthorization
 {
 public:
-    // The build's authorisation page and application key.
+    // The build's authorisation page and application key (PENDULO_DROPBOX_APP_KEY replaces the key).
     DropboxAuthorization();
     DropboxAuthorization(const QUrl &authorizePage, const QString &appKey);
 
