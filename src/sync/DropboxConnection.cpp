@@ -22,7 +22,7 @@ bool DropboxConnection::handleRedirect(const QUrl &url)
         return false;
     m_exchange = std::make_unique<DropboxCodeExchange>(m_settings, m_keychain);
     m_exchange->start(*code, [this](const std::optional<QString> &error) {
-        m_exchange.reset();
+        m_exchange.release()->deleteLater(); // this call runs inside the exchange's own event
         if (error)
             m_notifications.show(QStringLiteral("Dropbox"),
                                  QStringLiteral("Could not connect with Dropbox: %1").arg(*error));

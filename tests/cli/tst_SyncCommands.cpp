@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -174,7 +175,19 @@ private Q_SLOTS:
             QSKIP("needs a D-Bus session with a Secret Service; run through scripts/test");
         QFETCH(bool, pasted);
         qputenv("PENDULO_DROPBOX_APP_KEY", "abc123def456ghi");
-        const auto unsetKey = qScopeGuard([] { qunsetenv("PENDULO_DROPBOX_APP_KEY"); });
+        // A runtime folder of its own: the single-instance channel must not meet another Pendulo.
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        const auto restore = qScopeGuard([previousRuntime] {
+            qunsetenv("PENDULO_DROPBOX_APP_KEY");
+            if (previousRuntime.isEmpty())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        });
         pendulo({QStringLiteral("dropbox"), QStringLiteral("disconnect")});
 
         QProcess connecting;
