@@ -50,7 +50,8 @@ private:
     QTemporaryDir m_folder;
     FakeClock m_clock{QDateTime(QDate(2016, 3, 14), QTime(9, 0))};
     std::unique_ptr<SyncComputer> m_machine;
-    PdKeychain m_keychain;
+    // A service of its own, so that a run outside the test keyring never touches real tokens.
+    PdKeychain m_keychain{QStringLiteral("com.penduloapp.dropbox-oauth.test")};
     FakeNotifications m_notifications;
     int m_machines = 0;
 
