@@ -29,6 +29,7 @@
 #include "platform/Notifications.h"
 #include "platform/PdUserNotificationService.h"
 #include "platform/UrlOpener.h"
+#include "prefs/PrefPaneSyncDropboxViewController.h"
 #include "prefs/PreferencesWindowController.h"
 #include "reports/ReportTableModel.h"
 #include "reports/ReportWindowController.h"
@@ -556,6 +557,18 @@ void Pendulo_AppDelegate::showPreferences(int tabIndex)
             recorder->setShortcutAvailable(canRegisterGlobalHotKey());
             return recorder;
         };
+        if (m_platform.keychain) {
+            services.makeDropboxPane = [this](QWidget *parent) -> PrefPane * {
+                PrefPaneSyncDropboxViewController::Services dropbox;
+                dropbox.settings = &m_settings;
+                dropbox.keychain = m_platform.keychain;
+                dropbox.authorization = m_features.dropboxAuthorization;
+                dropbox.openUrl = [this](const QUrl &url) {
+                    return m_platform.urlOpener && m_platform.urlOpener->openUrl(url);
+                };
+                return new PrefPaneSyncDropboxViewController(dropbox, parent);
+            };
+        }
         m_preferencesWindow = new PreferencesWindowController(m_settings, services);
     }
     m_preferencesWindow->showPreferencesWithTabIdx(tabIndex);

@@ -2,6 +2,7 @@
 
 #include "cli/CliSession.h"
 #include "cli/CliStatus.h"
+#include "cli/DropboxConnectFlow.h"
 #include "cli/VerbArguments.h"
 
 #include "courier/protocol/CloudCourierConnection.h"
@@ -35,7 +36,7 @@ AccountInfoReply accountOfToken(const QString &token)
 int connect(CliSession &session, PdKeychain &keychain, const QString &token)
 {
     if (token.trimmed().isEmpty())
-        return CliStatus::fail(Verb, QStringLiteral("connect needs --token TOKEN"), CliStatus::UsageError);
+        return CliStatus::fail(Verb, QStringLiteral("--token needs a token"), CliStatus::UsageError);
     const AccountInfoReply reply = accountOfToken(token.trimmed());
     if (reply.connectionError)
         return CliStatus::fail(Verb, reply.connectionError->message(), CliStatus::Failure);
@@ -98,21 +99,28 @@ int disconnect(CliSession &session, PdKeychain &keychain)
 
 int DropboxCommand::run(const QStringList &arguments)
 {
-    VerbArguments verb(Verb, QStringLiteral("connect --token TOKEN | status | disconnect"),
+    VerbArguments verb(Verb, QStringLiteral("connect [--code | --token TOKEN] | status | disconnect"),
                        QStringLiteral("Connects Pendulo with a Dropbox account, shows the connection, or "
                                       "disconnects."));
     verb.parser().addPositionalArgument(QStringLiteral("ACTION"),
                                         QStringLiteral("connect, status or disconnect."));
-    verb.parser().addOption(
-        QCommandLineOption(QStringLiteral("token"),
-                           QStringLiteral("An access token generated for Pendulo's Dropbox application."),
-                           QStringLiteral("TOKEN")));
+    verb.parser().addOption(QCommandLineOption(
+        QStringLiteral("token"),
+        QStringLiteral("A long-lived access token generated for Pendulo's Dropbox application."),
+        QStringLiteral("TOKEN")));
+    verb.parser().addOption(QCommandLineOption(
+        QStringLiteral("code"),
+        QStringLiteral("Paste the code Dropbox's page shows instead of waiting for the browser's return.")));
     verb.setHelpEpilogue(QStringLiteral(
-        "\nThe token is kept in the desktop's secret store (Secret Service or KWallet), never in a file.\n"
-        "connect asks Dropbox whose token it is, stores it only when Dropbox accepts it, and sets the\n"
-        "sync method to Dropbox. disconnect deletes the token and forgets the account.\n"
+        "\nconnect opens Dropbox's authorisation page in the web browser and waits until Dropbox sends the\n"
+        "browser back to Pendulo; with --code it reads the code that the page shows from standard input\n"
+        "(for machines whose browser cannot return to Pendulo). The tokens are kept in the desktop's\n"
+        "secret store (Secret Service or KWallet), never in a file, and the sync method becomes Dropbox.\n"
+        "--token stores a long-lived token instead, once Dropbox accepts it. disconnect deletes the tokens\n"
+        "and forgets the account.\n"
         "\nExamples:\n"
-        "  pendulo dropbox connect --token sl.ABC...\n"
+        "  pendulo dropbox connect\n"
+        "  pendulo dropbox connect --code\n"
         "  pendulo dropbox status\n"));
 
     if (const std::optional<int> status = verb.parse(arguments))
@@ -123,10 +131,24 @@ int DropboxCommand::run(const QStringList &arguments)
     const QString action = verb.parser().positionalArguments().constFirst();
     CliSession session;
     PdKeychain keychain;
-    if (action == u"connect")
-        return connect(session, keychain, verb.parser().value(QStringLiteral("token")));
-    if (verb.parser().isSet(QStringLiteral("token")))
-        return CliStatus::fail(Verb, QStringLiteral("--token belongs to connect"), CliStatus::UsageError);
+    const bool withToken = verb.parser().isSet(QStringLiteral("token"));
+    const bool withCode = verb.parser().isSet(QStringLiteral("code"));
+    if (action == u"connect") {
+        if (withToken && withCode)
+            return CliStatus::fail(Verb, QStringLiteral("--code and --token exclude each other"),
+                                   CliStatus::UsageError);
+        if (withToken)
+            return connect(session, keychain, verb.parser().value(QStringLiteral("token")));
+        if (withCode) {
+            QTextStream input(stdin);
+            return DropboxConnectFlow::connectWithPastedCode(session, keychain, input);
+        }
+        return DropboxConnectFlow::connectThroughBrowser(session, keychain);
+    }
+    if (withToken || withCode)
+        return CliStatus::fail(Verb,
+                               QStringLiteral("--%1 belongs to connect").arg(withToken ? "token" : "code"),
+                               CliStatus::UsageError);
     if (action == u"status")
         return status(session, keychain);
     if (action == u"disconnect")

@@ -2,9 +2,10 @@
 
 #include <QStringList>
 
-// `pendulo dropbox connect --token TOKEN | status | disconnect`: connects the Dropbox account with an
-// access token generated for Pendulo's Dropbox application (for machines without a browser), shows the
-// connection and the last sync date, or disconnects.
+// `pendulo dropbox connect [--code | --token TOKEN] | status | disconnect`: connects the Dropbox account
+// through Dropbox's authorisation page (see DropboxConnectFlow) or with a long-lived access token
+// generated for Pendulo's Dropbox application, shows the connection and the last sync date, or
+// disconnects.
 class DropboxCommand
 {
 public:

@@ -116,7 +116,7 @@ PrefPane *PrefPaneSyncViewController::makePane(int method)
     auto *layout = new QVBoxLayout(slot);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *hint = new QLabel(tr("Connect your Dropbox account on the command line with\n\n"
-                               "    pendulo dropbox connect --token\n\n"
+                               "    pendulo dropbox connect\n\n"
                                "Pendulo then syncs on its own and whenever you choose the sync command."),
                             slot);
     hint->setObjectName(QStringLiteral("dropboxConnectHint"));

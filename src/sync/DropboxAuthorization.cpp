@@ -1,7 +1,10 @@
 #include "sync/DropboxAuthorization.h"
 #include "platform/Logging.h"
 
+#include "courier/protocol/DropboxConfig.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -13,11 +16,16 @@ namespace {
 const QString RedirectScheme = QStringLiteral("penduloapp");
 const QString RedirectHost = QStringLiteral("dropbox");
 
+QString base64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
 } // namespace
 
 DropboxAuthorization::DropboxAuthorization()
-    : DropboxAuthorization(QUrl(QStringLiteral(PENDULO_DROPBOX_AUTHORIZE_URL)),
-                           QStringLiteral(PENDULO_DROPBOX_APP_KEY))
+    : DropboxAuthorization(QUrl(QStringLiteral(PENDULO_DROPBOX_AUTHORIZE_URL)), DropboxConfig::appKey())
 {}
 
 DropboxAuthorization::DropboxAuthorization(const QUrl &authorizePage, const QString &appKey)
@@ -36,7 +44,7 @@ QString DropboxAuthorization::missingAppKeyMessage()
                           "Dropbox.");
 }
 
-std::optional<QUrl> DropboxAuthorization::authorizationUrl(PdError *error)
+std::optional<QUrl> DropboxAuthorization::authorizationUrl(PdError *error, Return back)
 {
     if (m_appKey.isEmpty()) {
         if (error)
@@ -44,64 +52,74 @@ std::optional<QUrl> DropboxAuthorization::authorizationUrl(PdError *error)
         return std::nullopt;
     }
     m_pendingState = newState();
-    return buildAuthorizationUrl(m_authorizePage, m_appKey, m_pendingState);
+    m_pendingVerifier = newCodeVerifier();
+    m_pendingReturn = back;
+    return buildAuthorizationUrl(m_authorizePage, m_appKey, m_pendingState, codeChallenge(m_pendingVerifier),
+                                 back == Return::ToPendulo ? std::optional(redirectUrl()) : std::nullopt);
 }
 
-std::optional<DropboxAuthorizationResult> DropboxAuthorization::handleRedirect(const QUrl &url)
+std::optional<DropboxAuthorizationCode> DropboxAuthorization::handleRedirect(const QUrl &url)
 {
-    std::optional<DropboxAuthorizationResult> result = parseRedirect(url, m_pendingState);
-    if (result)
-        m_pendingState.clear();
-    else
+    const std::optional<QString> code = m_pendingReturn == Return::ToPendulo && !m_pendingVerifier.isEmpty()
+                                            ? parseRedirect(url, m_pendingState)
+                                            : std::nullopt;
+    if (!code) {
         qCWarning(lcSync) << "Ignoring a returned Dropbox address that does not answer our request";
+        return std::nullopt;
+    }
+    DropboxAuthorizationCode result{*code, m_pendingVerifier, redirectUrl().toString()};
+    m_pendingState.clear();
+    m_pendingVerifier.clear();
+    return result;
+}
+
+std::optional<DropboxAuthorizationCode> DropboxAuthorization::takePastedCode(const QString &code)
+{
+    if (m_pendingReturn != Return::PastedCode || m_pendingVerifier.isEmpty() || code.trimmed().isEmpty())
+        return std::nullopt;
+    DropboxAuthorizationCode result{code.trimmed(), m_pendingVerifier, std::nullopt};
+    m_pendingState.clear();
+    m_pendingVerifier.clear();
     return result;
 }
 
 QUrl DropboxAuthorization::buildAuthorizationUrl(const QUrl &authorizePage, const QString &appKey,
-                                                 const QString &state)
+                                                 const QString &state, const QString &codeChallenge,
+                                                 const std::optional<QUrl> &redirect)
 {
     QUrlQuery query(authorizePage);
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("token"));
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
     query.addQueryItem(QStringLiteral("client_id"), appKey);
-    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUrl().toString());
+    if (redirect)
+        query.addQueryItem(QStringLiteral("redirect_uri"), redirect->toString());
     query.addQueryItem(QStringLiteral("state"), state);
+    query.addQueryItem(QStringLiteral("token_access_type"), QStringLiteral("offline"));
+    query.addQueryItem(QStringLiteral("code_challenge"), codeChallenge);
+    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
     QUrl url = authorizePage;
     url.setQuery(query);
     return url;
 }
 
-QMap<QString, QString> DropboxAuthorization::fragmentParameters(const QUrl &url)
-{
-    QMap<QString, QString> parameters;
-    const QString fragment = url.fragment(QUrl::FullyEncoded);
-    for (const QString &piece : fragment.split(QLatin1Char('&'))) {
-        const QStringList parts = piece.split(QLatin1Char('='));
-        if (parts.size() != 2)
-            continue;
-        parameters.insert(QUrl::fromPercentEncoding(parts[0].toUtf8()),
-                          QUrl::fromPercentEncoding(parts[1].toUtf8()));
-    }
-    return parameters;
-}
-
-std::optional<DropboxAuthorizationResult> DropboxAuthorization::parseRedirect(const QUrl &url,
-                                                                              const QString &expectedState)
+std::optional<QString> DropboxAuthorization::parseRedirect(const QUrl &url, const QString &expectedState)
 {
     if (url.scheme() != RedirectScheme || url.host() != RedirectHost || expectedState.isEmpty())
         return std::nullopt;
-    const QMap<QString, QString> parameters = fragmentParameters(url);
-    const QString token = parameters.value(QStringLiteral("access_token"));
-    if (parameters.value(QStringLiteral("token_type")) != u"bearer" || token.isEmpty() ||
-        parameters.value(QStringLiteral("state")) != expectedState)
+    const QUrlQuery query(url);
+    const QString code = query.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+    if (code.isEmpty() || query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != expectedState)
         return std::nullopt;
-    return DropboxAuthorizationResult{token, parameters.value(QStringLiteral("account_id"))};
+    return code;
 }
 
 QString DropboxAuthorization::newState()
 {
     std::array<quint32, 8> words; // 256 bits
     QRandomGenerator::system()->fillRange(words.data(), words.size());
-    const QByteArray bytes(reinterpret_cast<const char *>(words.data()), sizeof(words));
-    return QString::fromLatin1(
-        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return base64Url(QByteArray(reinterpret_cast<const char *>(words.data()), sizeof(words)));
+}
+
+QString DropboxAuthorization::codeChallenge(const QString &verifier)
+{
+    return base64Url(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256));
 }

@@ -1,8 +1,7 @@
 #include "sync/DropboxConnection.h"
 
-#include "platform/Logging.h"
 #include "sync/DropboxAuthorization.h"
-#include "sync/PDDropboxSyncBackend.h"
+#include "sync/DropboxCodeExchange.h"
 
 #include "platform/Notifications.h"
 
@@ -14,20 +13,21 @@ DropboxConnection::DropboxConnection(DropboxAuthorization &authorization, PdSett
     , m_notifications(notifications)
 {}
 
+DropboxConnection::~DropboxConnection() = default;
+
 bool DropboxConnection::handleRedirect(const QUrl &url)
 {
-    const std::optional<DropboxAuthorizationResult> result = m_authorization.handleRedirect(url);
-    if (!result)
+    const std::optional<DropboxAuthorizationCode> code = m_authorization.handleRedirect(url);
+    if (!code)
         return false;
-    PDDropboxSyncBackend backend(m_settings, m_keychain);
-    if (!backend.connectDropboxAccountWithName(QString(), result->accountId, result->accessToken)) {
-        m_notifications.show(
-            QStringLiteral("Dropbox"),
-            QStringLiteral("Could not connect with Dropbox: the token could not be stored in the "
-                           "keychain"));
-        return false;
-    }
-    m_notifications.show(QStringLiteral("Dropbox"), QStringLiteral("Connected with Dropbox"));
-    PDDropboxSyncBackend::syncDropboxAccountInfo(m_settings, m_keychain);
+    m_exchange = std::make_unique<DropboxCodeExchange>(m_settings, m_keychain);
+    m_exchange->start(*code, [this](const std::optional<QString> &error) {
+        m_exchange.release()->deleteLater(); // this call runs inside the exchange's own event
+        if (error)
+            m_notifications.show(QStringLiteral("Dropbox"),
+                                 QStringLiteral("Could not connect with Dropbox: %1").arg(*error));
+        else
+            m_notifications.show(QStringLiteral("Dropbox"), QStringLiteral("Connected with Dropbox"));
+    });
     return true;
 }

@@ -20,6 +20,11 @@ const QString PDDropboxSyncBackend::notConnectedMessage =
 const QString PDDropboxSyncBackend::tokenAccount = QStringLiteral("oauth2_token");
 const QString PDDropboxSyncBackend::oldTokenAccount = QStringLiteral("oauth_token");
 const QString PDDropboxSyncBackend::oldSecretAccount = QStringLiteral("oauth_token_secret");
+const QString PDDropboxSyncBackend::refreshTokenAccount = QStringLiteral("oauth2_refresh_token");
+const QString PDDropboxSyncBackend::tokenExpiryAccount = QStringLiteral("oauth2_token_expiry");
+const QString PDDropboxSyncBackend::authorizationRefusedMessage =
+    QStringLiteral("Dropbox no longer accepts Pendulo's access to your account, so Pendulo has disconnected "
+                   "from Dropbox. Connect with Dropbox again in the preferences to go on syncing.");
 
 namespace {
 
@@ -90,7 +95,17 @@ CloudCourierConnection &PDDropboxSyncBackend::xpcGetConnection()
         return *m_connection;
 
     std::optional<QString> token = m_keychain.getGenericAccountPassword(tokenAccount);
-    if (!hasText(token)) {
+    std::optional<QString> refreshToken;
+    std::optional<QDateTime> expiry;
+    if (hasText(token)) {
+        refreshToken = m_keychain.getGenericAccountPassword(refreshTokenAccount);
+        if (refreshToken) {
+            const QDateTime stored = QDateTime::fromString(
+                m_keychain.getGenericAccountPassword(tokenExpiryAccount).value_or(QString()), Qt::ISODate);
+            if (stored.isValid())
+                expiry = stored;
+        }
+    } else {
         token = m_keychain.getGenericAccountPassword(oldTokenAccount);
         m_requireTokenUpgrade = hasText(token);
     }
@@ -99,12 +114,38 @@ CloudCourierConnection &PDDropboxSyncBackend::xpcGetConnection()
     m_thread->setObjectName(QStringLiteral("DropboxCourier"));
     m_connection = new CloudCourierConnection;
     m_connection->moveToThread(m_thread);
+    m_connection->setCredentialsHandler([this](const CredentialsUpdate &update) { takeCredentials(update); });
     m_thread->start();
     QMetaObject::invokeMethod(
         m_connection,
-        [connection = m_connection, token] { connection->syncInitWithSyncRoot(syncFolder, token); },
+        [connection = m_connection, token, refreshToken, expiry] {
+            connection->syncInitWithSyncRoot(syncFolder, token, refreshToken, expiry);
+        },
         Qt::QueuedConnection);
     return *m_connection;
+}
+
+void PDDropboxSyncBackend::takeCredentials(const CredentialsUpdate &update)
+{
+    if (update.authorizationRefused) {
+        qCWarning(lcSync) << "Dropbox refused the refresh token; disconnecting the account";
+        disconnectDropbox();
+        onSettingsThread([](PdSettings &) {
+            Q_EMIT PdDropboxAuthNotifier::instance()->pdDropboxAuthorizationRefused(
+                authorizationRefusedMessage);
+        });
+        return;
+    }
+    if (!update.accessToken)
+        return;
+    if (!m_keychain.saveGenericPassword(*update.accessToken, tokenAccount)) {
+        qCWarning(lcSync) << "The renewed Dropbox access token could not be stored in the keychain";
+        return;
+    }
+    if (update.expiresAt)
+        m_keychain.saveGenericPassword(update.expiresAt->toUTC().toString(Qt::ISODate), tokenExpiryAccount);
+    else
+        m_keychain.deleteGenericPasswordForAccount(tokenExpiryAccount);
 }
 
 void PDDropboxSyncBackend::send(std::function<void(CloudCourierConnection &)> call)
@@ -471,9 +512,29 @@ bool PDDropboxSyncBackend::isDropboxConnected(Keychain &keychain)
 bool PDDropboxSyncBackend::connectDropboxAccountWithName(const QString &name, const QString &accountID,
                                                          const QString &token)
 {
-    if (!m_keychain.saveGenericPassword(token, tokenAccount)) {
+    return connectDropboxAccountWithName(name, accountID, token, std::nullopt, std::nullopt);
+}
+
+bool PDDropboxSyncBackend::connectDropboxAccountWithName(const QString &name, const QString &accountID,
+                                                         const QString &token,
+                                                         const std::optional<QString> &refreshToken,
+                                                         const std::optional<QDateTime> &expiresAt)
+{
+    // The refresh token first: an access token stored without it would look long-lived.
+    bool stored = true;
+    if (hasText(refreshToken)) {
+        stored = m_keychain.saveGenericPassword(*refreshToken, refreshTokenAccount) &&
+                 (!expiresAt || m_keychain.saveGenericPassword(expiresAt->toUTC().toString(Qt::ISODate),
+                                                               tokenExpiryAccount));
+    } else {
+        stored = m_keychain.deleteGenericPasswordForAccount(refreshTokenAccount) &&
+                 m_keychain.deleteGenericPasswordForAccount(tokenExpiryAccount);
+    }
+    if (!stored || !m_keychain.saveGenericPassword(token, tokenAccount)) {
         qCWarning(lcSync)
             << "The Dropbox token could not be stored in the keychain; the account stays unconnected";
+        m_keychain.deleteGenericPasswordForAccount(refreshTokenAccount);
+        m_keychain.deleteGenericPasswordForAccount(tokenExpiryAccount);
         return false;
     }
     updateAccountName(name, accountID);
@@ -491,7 +552,8 @@ void PDDropboxSyncBackend::disconnectDropbox()
         QMutexLocker lock(&m_mutex);
         m_dropboxHash.reset();
     }
-    for (const QString &account : {tokenAccount, oldTokenAccount, oldSecretAccount})
+    for (const QString &account :
+         {tokenAccount, refreshTokenAccount, tokenExpiryAccount, oldTokenAccount, oldSecretAccount})
         m_keychain.deleteGenericPasswordForAccount(account);
     onSettingsThread([](PdSettings &) { Q_EMIT PdDropboxAuthNotifier::instance()->pdDropboxAuthChanged(); });
 }

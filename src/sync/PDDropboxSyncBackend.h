@@ -3,6 +3,7 @@
 #include "sync/PDSyncServiceBackend.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class CloudCourierConnection;
+struct CredentialsUpdate;
 class Keychain;
 class PdSettings;
 class QFile;
@@ -30,6 +32,8 @@ public:
 
 Q_SIGNALS:
     void pdDropboxAuthChanged();
+    // Dropbox refused the stored authorisation (its refresh token); the account has been disconnected.
+    void pdDropboxAuthorizationRefused(const QString &message);
 
 private:
     using QObject::QObject;
@@ -54,6 +58,11 @@ public:
     static const QString tokenAccount;     // "oauth2_token"
     static const QString oldTokenAccount;  // "oauth_token"
     static const QString oldSecretAccount; // "oauth_token_secret"
+    // The refresh token of a short-lived "oauth2_token", and when that access token expires (UTC, ISO
+    // 8601). Both are absent for a long-lived token.
+    static const QString refreshTokenAccount; // "oauth2_refresh_token"
+    static const QString tokenExpiryAccount;  // "oauth2_token_expiry"
+    static const QString authorizationRefusedMessage;
 
     // `settings` and `keychain` must outlive the backend; the cursor is read from the settings now.
     PDDropboxSyncBackend(PdSettings &settings, Keychain &keychain);
@@ -80,6 +89,11 @@ public:
     // Stores the token as "oauth2_token" and then the account. False (and nothing stored) when the
     // keychain refuses the token.
     bool connectDropboxAccountWithName(const QString &name, const QString &accountID, const QString &token);
+    // The same with the refresh token and expiry of a short-lived token (absent: a long-lived token, and
+    // any stored refresh token is removed).
+    bool connectDropboxAccountWithName(const QString &name, const QString &accountID, const QString &token,
+                                       const std::optional<QString> &refreshToken,
+                                       const std::optional<QDateTime> &expiresAt);
     // Forgets the account, the cursor and the last sync date, and deletes the three keychain items.
     void disconnectDropbox();
     void updateAccountName(const QString &name, const QString &accountID);
@@ -115,6 +129,9 @@ private:
     // Runs `change` on the settings object's thread (at once when already there).
     void onSettingsThread(std::function<void(PdSettings &)> change) const;
     void storeCursor(const std::optional<QString> &cursor);
+    // Keeps what the service learnt about the credentials: a renewed access token is stored, a refused
+    // refresh token disconnects the account and says so.
+    void takeCredentials(const CredentialsUpdate &update);
     void upgradeToken(Completion completion);
     void fetchChanges(FetchHandler handler);
 

@@ -18,7 +18,23 @@ PDSyncManager::PDSyncManager(PdSettings &settings, Clock &clock, Dependencies de
     , m_settings(settings)
     , m_clock(clock)
     , m_dependencies(std::move(dependencies))
-{}
+{
+    connect(&m_settings, &PdSettings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String("dropboxSyncInterval"))
+            syncIntervalChanged();
+    });
+}
+
+void PDSyncManager::syncIntervalChanged()
+{
+    // A run going on schedules the next one when it ends.
+    if (m_currentSyncService)
+        return;
+    // Counted from the last run; with none since the start, a whole period from now rather than a run at
+    // once.
+    const bool synced = m_settings.lastSyncTime().isValid();
+    enqueueNextSyncWithDelay(synced ? 0.0 : double(syncIntervalPeriod(m_settings.dropboxSyncInterval())));
+}
 
 PDSyncManager::~PDSyncManager()
 {

@@ -57,10 +57,15 @@ public:
     // seconds. Nothing when the method is "don't sync" or the interval is "Manually".
     void enqueueNextSyncWithDelay(double delay);
     void cancelScheduledSync();
+    // Reschedules the automatic run after the interval setting changed (also called on its change
+    // signal): "Manually" stops the timer, a period counts from the last run's end.
+    void syncIntervalChanged();
     // When the scheduled run is due; nothing when none is scheduled.
     std::optional<QDateTime> nextAutoSyncTime() const;
     // The run in progress, or null.
     PDSyncService *currentSyncService() const { return m_currentSyncService.get(); }
+    // The same run, shared, for an observer that keeps it past its end (the status window).
+    std::shared_ptr<PDSyncService> sharedCurrentSyncService() const { return m_currentSyncService; }
 
     // The wait in seconds before the next automatic run: what remains of the interval's period since
     // the last run (nothing when that lies in the future or more than a period back), plus the delay.

@@ -864,8 +864,7 @@ private Q_SLOTS:
         QVERIFY(!app.window()->isVisible());
 
         // The browser's return goes to the pending authorisation and leaves the window alone.
-        app.handleArguments(
-            {QStringLiteral("penduloapp://dropbox#access_token=t&token_type=bearer&uid=1&state=") + state});
+        app.handleArguments({QStringLiteral("penduloapp://dropbox?code=c&state=") + state});
         QVERIFY(authorization.pendingState().isEmpty());
         QVERIFY(!app.window()->isVisible());
 

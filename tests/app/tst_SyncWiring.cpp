@@ -4,6 +4,7 @@
 #include "app/controller/DesktopSyncScheduler.h"
 #include "app/window/MainWindow.h"
 #include "app/window/PDMainWindowStatusbarView.h"
+#include "app/window/PDSyncStatusWindowController.h"
 #include "core/settings/PdSettings.h"
 #include "core/storage/ErrorPresenter.h"
 #include "core/store/ObjectStore.h"
@@ -161,12 +162,21 @@ private Q_SLOTS:
         QVERIFY(!program.sync->isRunning(1));
         QCOMPARE(program.backendsMade, 1);
 
-        // The indicator's button tells the outcome of the run and puts the indicator away.
+        // The indicator's button opens the run's status window and puts the indicator away.
         app.onSyncStatusButton();
-        QCOMPARE(program.informed.size(), 1);
-        if (!failure.isEmpty())
-            QCOMPARE(program.informed.constFirst(), failure);
+        PDSyncStatusWindowController *window = program.sync->statusWindow();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(!window->isSpinning());
+        if (!failure.isEmpty()) {
+            // Opened after the end: the run's last message, which names the cause.
+            QCOMPARE(window->statusText(), failure);
+            window->onDetailsButton();
+            QVERIFY2(window->detailsText().contains(failure), qPrintable(window->detailsText()));
+        }
+        QVERIFY(program.informed.isEmpty());
         QCOMPARE(program.indicator(), unsigned(PDMainWindowStatusbarView::SyncCancelled));
+        window->onCloseButton();
+        QTRY_VERIFY(!program.sync->statusWindow());
     }
 
     void firstRunFollowsTheLaunch()
@@ -239,13 +249,17 @@ private Q_SLOTS:
         program.makeSync(m_clock);
         Pendulo_AppDelegate &app = program.launch(features);
 
-        app.handleArguments({QStringLiteral("penduloapp://dropbox#access_token=token-7&token_type=bearer"
-                                            "&account_id=dbid:7&state=") +
-                             authorization.pendingState()});
-        QCOMPARE(program.keychain.items().value(PDDropboxSyncBackend::tokenAccount),
-                 QStringLiteral("token-7"));
-        QCOMPARE(notifications.shown.size(), 1);
-        QCOMPARE(notifications.shown.constFirst().second, QStringLiteral("Connected with Dropbox"));
+        // The code goes to the Dropbox service, which cannot exchange it here (no application key in
+        // this test's environment): the user hears why, and nothing is stored.
+        qunsetenv("PENDULO_DROPBOX_APP_KEY");
+        app.handleArguments(
+            {QStringLiteral("penduloapp://dropbox?code=code-7&state=") + authorization.pendingState()});
+        QVERIFY(authorization.pendingState().isEmpty());
+        QTRY_COMPARE(notifications.shown.size(), 1);
+        QVERIFY2(notifications.shown.constFirst().second.startsWith(
+                     QStringLiteral("Could not connect with Dropbox: ")),
+                 qPrintable(notifications.shown.constFirst().second));
+        QVERIFY(program.keychain.items().isEmpty());
     }
 };
 

@@ -10,7 +10,9 @@
 #include <QDir>
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -158,6 +160,81 @@ private Q_SLOTS:
         QVERIFY2(run.out.contains(QStringLiteral("Dropbox status: not connected")), qPrintable(run.out));
         run = pendulo({QStringLiteral("sync")});
         QCOMPARE(run.exitCode, 1);
+    }
+
+    void connectThroughDropboxsPage_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("the browser comes back") << false;
+        QTest::newRow("the code is pasted") << true;
+    }
+
+    void connectThroughDropboxsPage()
+    {
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs a D-Bus session with a Secret Service; run through scripts/test");
+        QFETCH(bool, pasted);
+        qputenv("PENDULO_DROPBOX_APP_KEY", "abc123def456ghi");
+        // A runtime folder of its own: the single-instance channel must not meet another Pendulo.
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        const auto restore = qScopeGuard([previousRuntime] {
+            qunsetenv("PENDULO_DROPBOX_APP_KEY");
+            if (previousRuntime.isEmpty())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        });
+        pendulo({QStringLiteral("dropbox"), QStringLiteral("disconnect")});
+
+        QProcess connecting;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BROWSER"), QStringLiteral("true")); // no browser opens here
+        connecting.setProcessEnvironment(environment);
+        QStringList arguments{QStringLiteral("dropbox"), QStringLiteral("connect")};
+        if (pasted)
+            arguments << QStringLiteral("--code");
+        connecting.start(QStringLiteral(PENDULO_BIN_DIR "/pendulo"), arguments);
+        QString out;
+        const QString prompt = pasted ? QStringLiteral("Code: ") : QStringLiteral("Waiting for Dropbox");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += QString::fromUtf8(connecting.readAllStandardOutput());
+                return out.contains(prompt) || connecting.state() == QProcess::NotRunning;
+            },
+            30000));
+        QVERIFY2(out.contains(prompt), qPrintable(out + connecting.readAllStandardError()));
+        QString page;
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("https://")))
+                page = line;
+        }
+        QVERIFY2(!page.isEmpty(), qPrintable(out));
+        const QString answer = m_server.authorize(page, QStringLiteral("dbid:ada"));
+
+        if (pasted) {
+            connecting.write(answer.toUtf8() + "\n");
+            connecting.closeWriteChannel();
+        } else {
+            // A made-up return is handed over but connects nothing; Dropbox's own one does.
+            const Run forged = pendulo({QStringLiteral("penduloapp://dropbox?code=x&state=guessed")});
+            QCOMPARE(forged.exitCode, 0);
+            QVERIFY(connecting.state() == QProcess::Running);
+            const Run returned = pendulo({answer});
+            QCOMPARE(returned.exitCode, 0);
+        }
+        QVERIFY(connecting.waitForFinished(30000));
+        out += QString::fromUtf8(connecting.readAllStandardOutput());
+        QCOMPARE(connecting.exitCode(), 0);
+        QVERIFY2(out.endsWith(QStringLiteral("Connected with Dropbox as Ada Lovelace\n")), qPrintable(out));
+        const Run status = pendulo({QStringLiteral("dropbox"), QStringLiteral("status")});
+        QVERIFY2(status.out.contains(QStringLiteral("Dropbox status: connected with Ada Lovelace\n")),
+                 qPrintable(status.out));
+        QVERIFY2(status.out.contains(QStringLiteral("Sync method: Dropbox")), qPrintable(status.out));
+        pendulo({QStringLiteral("dropbox"), QStringLiteral("disconnect")});
     }
 };
 

@@ -533,7 +533,7 @@ private Q_SLOTS:
             keychain.setItem(it.key(), it.value().toString());
         keychain.setFailing(keychainFails);
 
-        PdSettings settings(&storeWith());
+        PdSettings settings(&storeWith({{"dropbox_account_id", "dbid:1"}}));
         // Registered defaults do not count as a stored sync method.
         settings.registerDefaults({{"syncMethod", 1}});
         QVERIFY(settings.needsUpgrade());
@@ -541,6 +541,37 @@ private Q_SLOTS:
         QVERIFY(!settings.needsUpgrade());
         QCOMPARE(settings.syncMethod(), syncMethod);
         QCOMPARE(valueOnDisk(QStringLiteral("syncMethod")), QString::number(syncMethod));
+    }
+
+    void upgradeWithoutDropboxTracesLeavesTheKeychainAlone()
+    {
+        // Counts the calls: any of them would start the desktop's secret store.
+        class CountingKeychain final : public Keychain
+        {
+        public:
+            int calls = 0;
+            QString service() const override { return QStringLiteral("test"); }
+            bool saveGenericPassword(const QString &, const QString &) override { return ++calls, true; }
+            std::optional<QString> getGenericAccountPassword(const QString &) override
+            {
+                ++calls;
+                return QStringLiteral("token");
+            }
+            bool deleteGenericPasswordForAccount(const QString &) override { return ++calls, true; }
+        };
+        CountingKeychain keychain;
+        {
+            PdSettings settings(&storeWith({{"idleDetectionTimeout", "45"}}));
+            settings.upgrade(keychain);
+            QCOMPARE(keychain.calls, 0);
+            QCOMPARE(settings.syncMethod(), 0);
+            QVERIFY(!settings.needsUpgrade());
+        }
+
+        PdSettings traced(&storeWith({{"dropbox_sync_date", "2016-03-14T09:00:00"}}));
+        traced.upgrade(keychain);
+        QVERIFY(keychain.calls > 0);
+        QCOMPARE(traced.syncMethod(), 1);
     }
 
     void upgradeKeepsAStoredSyncMethod()

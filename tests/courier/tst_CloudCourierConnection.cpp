@@ -142,6 +142,8 @@ void TestCloudCourierConnection::init()
     qunsetenv("PENDULO_COURIER_TRANSFER_TIMEOUT_MS");
     qunsetenv("PENDULO_DROPBOX_APP_KEY");
     qunsetenv("PENDULO_DROPBOX_APP_SECRET");
+    // A second of the service's waits before a retry lasts a millisecond here.
+    qputenv("PENDULO_COURIER_RETRY_MS_PER_SECOND", "1");
 }
 
 void TestCloudCourierConnection::cleanup()
@@ -503,8 +505,8 @@ void TestCloudCourierConnection::deletion()
         m_server->putFile(AccountA, QStringLiteral("/sync/2016-03.json"), "x");
     else
         m_server->createFolder(AccountA, QStringLiteral("/sync"));
-    if (serverFails)
-        m_server->failNextRequests(FakeDropboxServer::Failure::ServiceUnavailable);
+    if (serverFails) // every try of the service
+        m_server->failNextRequests(FakeDropboxServer::Failure::ServiceUnavailable, 3);
     CloudCourierConnection *courier = connect();
     const auto reply = await<DeleteFileReply>(
         [&](auto done) { courier->syncDeleteFile(QStringLiteral("2016-03.json"), done); });
@@ -515,27 +517,32 @@ void TestCloudCourierConnection::deletion()
 void TestCloudCourierConnection::serverFailures_data()
 {
     QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("count");
     QTest::addColumn<QByteArray>("transferTimeoutMs");
     QTest::addColumn<QString>("error");
-    QTest::newRow("503")
-        << int(FakeDropboxServer::Failure::ServiceUnavailable) << QByteArray()
+    QTest::newRow("503 on every try")
+        << int(FakeDropboxServer::Failure::ServiceUnavailable) << 3 << QByteArray()
         << "Access rate limited, too many requests (503)\nError details: Service Unavailable";
-    QTest::newRow("429") << int(FakeDropboxServer::Failure::RateLimited) << QByteArray() << "(429): ";
+    QTest::newRow("429 asking for longer than the service waits")
+        << int(FakeDropboxServer::Failure::RateLimited) << 1 << QByteArray()
+        << "Dropbox asked to wait 300 seconds before more requests (too many requests). Please sync again "
+           "later.";
     QTest::newRow("dropped connection")
-        << int(FakeDropboxServer::Failure::DropConnection) << QByteArray() << "(0): ";
+        << int(FakeDropboxServer::Failure::DropConnection) << 1 << QByteArray() << "(0): ";
     QTest::newRow("slower than the transfer timeout")
-        << int(FakeDropboxServer::Failure::Slow) << QByteArray("300") << "(0): ";
-    QTest::newRow("slow but in time") << int(FakeDropboxServer::Failure::Slow) << QByteArray() << "";
+        << int(FakeDropboxServer::Failure::Slow) << 1 << QByteArray("300") << "(0): ";
+    QTest::newRow("slow but in time") << int(FakeDropboxServer::Failure::Slow) << 1 << QByteArray() << "";
 }
 
 void TestCloudCourierConnection::serverFailures()
 {
     QFETCH(int, failure);
+    QFETCH(int, count);
     QFETCH(QByteArray, transferTimeoutMs);
     QFETCH(QString, error);
     if (!transferTimeoutMs.isEmpty())
         qputenv("PENDULO_COURIER_TRANSFER_TIMEOUT_MS", transferTimeoutMs);
-    m_server->failNextRequests(FakeDropboxServer::Failure(failure), 1,
+    m_server->failNextRequests(FakeDropboxServer::Failure(failure), count,
                                QStringLiteral("users/get_current_account"), 1000);
     CloudCourierConnection *courier = connect();
     const auto reply = await<AccountInfoReply>([&](auto done) { courier->getAccountInfoWithReply(done); });
@@ -545,8 +552,6 @@ void TestCloudCourierConnection::serverFailures()
         return;
     }
     QVERIFY2(reply.error && reply.error->startsWith(error), qPrintable(reply.error.value_or("(none)")));
-    if (failure == int(FakeDropboxServer::Failure::RateLimited))
-        QVERIFY(reply.error->contains("Error summary: too_many_requests/"));
 }
 
 void TestCloudCourierConnection::plainHttpToAnotherHostIsRefused()

@@ -1,5 +1,6 @@
 #include "sync/DropboxAuthorization.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
@@ -8,11 +9,6 @@ namespace {
 
 const QUrl Page(QStringLiteral("https://www.dropbox.com/oauth2/authorize"));
 const QString Key = QStringLiteral("abc123def456ghi");
-
-QUrl withState(const QString &address, const QString &state)
-{
-    return QUrl(QString(address).replace(QStringLiteral("STATE"), state));
-}
 
 } // namespace
 
@@ -30,16 +26,46 @@ private Q_SLOTS:
         const QString state = authorization.pendingState();
         QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(state).hasMatch(),
                  qPrintable(state));
+        const QUrlQuery query(*url);
+        const QString challenge = query.queryItemValue(QStringLiteral("code_challenge"));
         QCOMPARE(url->toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://www.dropbox.com/oauth2/authorize?response_type=token&client_id=%1"
-                                "&redirect_uri=penduloapp://dropbox&state=%2")
-                     .arg(Key, state));
+                 QStringLiteral("https://www.dropbox.com/oauth2/authorize?response_type=code&client_id=%1"
+                                "&redirect_uri=penduloapp://dropbox&state=%2&token_access_type=offline"
+                                "&code_challenge=%3&code_challenge_method=S256")
+                     .arg(Key, state, challenge));
 
-        // Each request has its own state, which replaces the earlier one.
-        const std::optional<QUrl> next = authorization.authorizationUrl();
-        QVERIFY(next);
-        QVERIFY(authorization.pendingState() != state);
-        QCOMPARE(QUrlQuery(*next).queryItemValue(QStringLiteral("state")), authorization.pendingState());
+        // The challenge is BASE64URL(SHA-256(verifier)) of the verifier the code comes back with.
+        const std::optional<DropboxAuthorizationCode> code =
+            authorization.handleRedirect(QUrl(QStringLiteral("penduloapp://dropbox?code=c1&state=") + state));
+        QVERIFY(code);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43,128}$"))
+                    .match(code->codeVerifier)
+                    .hasMatch());
+        QCOMPARE(challenge,
+                 QString::fromLatin1(
+                     QCryptographicHash::hash(code->codeVerifier.toLatin1(), QCryptographicHash::Sha256)
+                         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+        QCOMPARE(code->redirectUri, QStringLiteral("penduloapp://dropbox"));
+
+        // Each request has its own state and verifier, which replace the earlier ones.
+        DropboxAuthorization again(Page, Key);
+        const std::optional<QUrl> first = again.authorizationUrl();
+        const QString firstState = again.pendingState();
+        const std::optional<QUrl> next = again.authorizationUrl();
+        QVERIFY(first && next);
+        QVERIFY(again.pendingState() != firstState);
+        QVERIFY(QUrlQuery(*next).queryItemValue(QStringLiteral("code_challenge")) !=
+                QUrlQuery(*first).queryItemValue(QStringLiteral("code_challenge")));
+        QVERIFY(
+            !again.handleRedirect(QUrl(QStringLiteral("penduloapp://dropbox?code=c&state=") + firstState)));
+    }
+
+    void codeChallengeOfTheStandardExample()
+    {
+        // The example verifier and challenge of RFC 7636, appendix B.
+        QCOMPARE(DropboxAuthorization::codeChallenge(
+                     QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk")),
+                 QStringLiteral("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"));
     }
 
     void refusesToConnectWithoutApplicationKey()
@@ -54,121 +80,81 @@ private Q_SLOTS:
     void acceptsOnlyAnswersToOurRequest_data()
     {
         QTest::addColumn<QString>("address"); // STATE stands for the state value of the request
-        QTest::addColumn<bool>("accepted");
-        QTest::addColumn<QString>("token");
-        QTest::addColumn<QString>("accountId");
+        QTest::addColumn<QString>("code");    // empty: not accepted
 
-        const QString fragment =
-            QStringLiteral("access_token=tok&token_type=bearer&account_id=dbid&state=STATE");
-        QTest::newRow("plain") << QStringLiteral("penduloapp://dropbox#") + fragment << true << "tok"
-                               << "dbid";
-        QTest::newRow("other order")
-            << "penduloapp://dropbox#state=STATE&account_id=a&token_type=bearer&access_token=t" << true << "t"
-            << "a";
-        QTest::newRow("no account") << "penduloapp://dropbox#access_token=t&token_type=bearer&state=STATE"
-                                    << true << "t"
-                                    << "";
-        QTest::newRow("encoded values")
-            << "penduloapp://"
-               "dropbox#access_token=a%2Bb%26c%3Dd%20%C3%A4+e&token_type=bearer&account_id=dbid%3AAB"
-               "&state=STATE"
-            << true << "a+b&c=d ä+e"
-            << "dbid:AB";
-        QTest::newRow("encoded name")
-            << "penduloapp://dropbox#access%5Ftoken=t&token%5Ftype=bearer&state=STATE" << true << "t"
-            << "";
-        QTest::newRow("later names win")
-            << "penduloapp://"
-               "dropbox#token_type=mac&access_token=old&token_type=bearer&access_token=new&state=x"
-               "&state=STATE"
-            << true << "new"
-            << "";
-        QTest::newRow("later type wins")
-            << QStringLiteral("penduloapp://dropbox#") + fragment + "&token_type=mac" << false << ""
-            << "";
-        QTest::newRow("pieces without one '='")
-            << "penduloapp://dropbox#junk&&access_token=t&access_token=x=y&token_type=bearer&=&state=STATE"
-            << true << "t"
-            << "";
-        QTest::newRow("token with two '='")
-            << "penduloapp://dropbox#access_token=a=b&token_type=bearer&state=STATE" << false << ""
-            << "";
-        QTest::newRow("wrong scheme") << QStringLiteral("https://dropbox#") + fragment << false << ""
+        QTest::newRow("plain") << "penduloapp://dropbox?code=c1&state=STATE"
+                               << "c1";
+        QTest::newRow("other order") << "penduloapp://dropbox?state=STATE&code=c1"
+                                     << "c1";
+        QTest::newRow("encoded code") << "penduloapp://dropbox?code=a%2Bb%26c&state=STATE"
+                                      << "a+b&c";
+        QTest::newRow("wrong scheme") << "https://dropbox?code=c1&state=STATE"
                                       << "";
-        QTest::newRow("wrong host") << QStringLiteral("penduloapp://dropbox.example#") + fragment << false
-                                    << ""
+        QTest::newRow("wrong host") << "penduloapp://dropbox.example?code=c1&state=STATE"
                                     << "";
-        QTest::newRow("query, not fragment")
-            << QStringLiteral("penduloapp://dropbox?") + fragment << false << ""
+        QTest::newRow("fragment, not query") << "penduloapp://dropbox#code=c1&state=STATE"
+                                             << "";
+        QTest::newRow("implicit grant's answer")
+            << "penduloapp://dropbox#access_token=t&token_type=bearer&state=STATE"
             << "";
-        QTest::newRow("no token type") << "penduloapp://dropbox#access_token=t&state=STATE" << false << ""
-                                       << "";
-        QTest::newRow("mac token") << "penduloapp://dropbox#access_token=t&token_type=mac&state=STATE"
-                                   << false << ""
-                                   << "";
-        QTest::newRow("no token") << "penduloapp://dropbox#token_type=bearer&account_id=a&state=STATE"
-                                  << false << ""
+        QTest::newRow("no code") << "penduloapp://dropbox?state=STATE"
+                                 << "";
+        QTest::newRow("empty code") << "penduloapp://dropbox?code=&state=STATE"
+                                    << "";
+        QTest::newRow("no state") << "penduloapp://dropbox?code=c1"
                                   << "";
-        QTest::newRow("empty token") << "penduloapp://dropbox#access_token=&token_type=bearer&state=STATE"
-                                     << false << ""
-                                     << "";
-        QTest::newRow("no state") << "penduloapp://dropbox#access_token=t&token_type=bearer" << false << ""
-                                  << "";
-        QTest::newRow("empty state") << "penduloapp://dropbox#access_token=t&token_type=bearer&state="
-                                     << false << ""
-                                     << "";
-        QTest::newRow("other state") << "penduloapp://dropbox#access_token=t&token_type=bearer&state=STATEx"
-                                     << false << ""
+        QTest::newRow("other state") << "penduloapp://dropbox?code=c1&state=STATEx"
                                      << "";
         QTest::newRow("refused by the user")
-            << "penduloapp://"
-               "dropbox#error=access_denied&error_description=The+user+chose+not+to+give+your+app"
-               "+access&state=STATE"
-            << false << ""
+            << "penduloapp://dropbox?error=access_denied&error_description=no&state=STATE"
             << "";
     }
 
     void acceptsOnlyAnswersToOurRequest()
     {
         QFETCH(QString, address);
-        QFETCH(bool, accepted);
-        QFETCH(QString, token);
-        QFETCH(QString, accountId);
-
+        QFETCH(QString, code);
         DropboxAuthorization authorization(Page, Key);
         QVERIFY(authorization.authorizationUrl());
         const QString state = authorization.pendingState();
-        const std::optional<DropboxAuthorizationResult> result =
-            authorization.handleRedirect(withState(address, state));
-        if (!accepted) {
-            QCOMPARE(result, std::nullopt);
-            // The request stays open for the real answer.
-            QCOMPARE(authorization.pendingState(), state);
-            return;
-        }
-        QVERIFY(result);
-        QCOMPARE(result->accessToken, token);
-        QCOMPARE(result->accountId, accountId);
-        QCOMPARE(authorization.pendingState(), QString());
+        const std::optional<DropboxAuthorizationCode> answer =
+            authorization.handleRedirect(QUrl(address.replace(QStringLiteral("STATE"), state)));
+        QCOMPARE(answer.has_value(), !code.isEmpty());
+        if (answer)
+            QCOMPARE(answer->code, code);
+        // An address that is no answer leaves the request pending; an answer ends it.
+        QCOMPARE(authorization.pendingState(), code.isEmpty() ? state : QString());
     }
 
     void acceptsEachAnswerOnceAndNoneWithoutRequest()
     {
-        const QString address =
-            QStringLiteral("penduloapp://dropbox#access_token=t&token_type=bearer&state=STATE");
         DropboxAuthorization authorization(Page, Key);
-        QCOMPARE(authorization.handleRedirect(withState(address, QString())), std::nullopt);
-
+        QVERIFY(!authorization.handleRedirect(QUrl(QStringLiteral("penduloapp://dropbox?code=c&state="))));
         QVERIFY(authorization.authorizationUrl());
-        const QUrl answer = withState(address, authorization.pendingState());
+        const QUrl answer(QStringLiteral("penduloapp://dropbox?code=c&state=") +
+                          authorization.pendingState());
         QVERIFY(authorization.handleRedirect(answer));
-        QCOMPARE(authorization.handleRedirect(answer), std::nullopt);
+        QVERIFY(!authorization.handleRedirect(answer));
+    }
 
-        // An answer to an earlier request is not accepted once a new one is made.
-        QVERIFY(authorization.authorizationUrl());
-        const QUrl earlier = withState(address, authorization.pendingState());
-        QVERIFY(authorization.authorizationUrl());
-        QCOMPARE(authorization.handleRedirect(earlier), std::nullopt);
+    void pastedCodeNeedsARequestWithoutReturn()
+    {
+        DropboxAuthorization authorization(Page, Key);
+        QVERIFY(!authorization.takePastedCode(QStringLiteral("c")));
+        const std::optional<QUrl> page =
+            authorization.authorizationUrl(nullptr, DropboxAuthorization::Return::PastedCode);
+        QVERIFY(page);
+        QVERIFY(!QUrlQuery(*page).hasQueryItem(QStringLiteral("redirect_uri")));
+        // A browser return cannot answer a request that asked the page to show the code.
+        QVERIFY(!authorization.handleRedirect(
+            QUrl(QStringLiteral("penduloapp://dropbox?code=c&state=") + authorization.pendingState())));
+        QVERIFY(!authorization.takePastedCode(QStringLiteral("  ")));
+        const std::optional<DropboxAuthorizationCode> code =
+            authorization.takePastedCode(QStringLiteral(" c2 \n"));
+        QVERIFY(code);
+        QCOMPARE(code->code, QStringLiteral("c2"));
+        QCOMPARE(code->redirectUri, std::nullopt);
+        QVERIFY(!authorization.takePastedCode(QStringLiteral("c2")));
     }
 };
 

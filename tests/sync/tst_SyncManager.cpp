@@ -217,6 +217,22 @@ private Q_SLOTS:
         QVERIFY(changes.isEmpty());
     }
 
+    void changingTheIntervalReschedules()
+    {
+        auto syncs = manager();
+        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
+        // No run yet since the start: a whole period from now.
+        m_settings->setDropboxSyncInterval(3);
+        QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(3600));
+        // After a run ten minutes ago: the rest of the new period.
+        m_settings->setLastSyncTime(m_clock.now().addSecs(-600));
+        m_settings->setDropboxSyncInterval(2);
+        QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(1200));
+        m_settings->setDropboxSyncInterval(0);
+        QCOMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+        QVERIFY(changes.isEmpty());
+    }
+
     void theTimerStartsARun()
     {
         m_settings->setDropboxSyncInterval(1);

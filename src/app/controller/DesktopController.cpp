@@ -119,6 +119,10 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
     sync.setInform(
         [&delegate](const QString &title, const QString &text) { delegate.showInformation(title, text); });
 
+    // Dropbox refused the stored authorisation during a run: the account is disconnected; say so.
+    QObject::connect(
+        PdDropboxAuthNotifier::instance(), &PdDropboxAuthNotifier::pdDropboxAuthorizationRefused, &delegate,
+        [&notifications](const QString &message) { notifications.show(QStringLiteral("Dropbox"), message); });
     QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate,
                      &Pendulo_AppDelegate::handleArguments);
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &delegate,

@@ -1,6 +1,7 @@
 #include "app/controller/DesktopSyncScheduler.h"
 #include "platform/Logging.h"
 
+#include "app/window/PDSyncStatusWindowController.h"
 #include "core/settings/PdSettings.h"
 #include "sync/PDSyncService.h"
 #include "sync/PDSyncServiceBackend.h"
@@ -26,6 +27,7 @@ DesktopSyncScheduler::DesktopSyncScheduler(PdSettings &settings, Clock &clock,
 
 DesktopSyncScheduler::~DesktopSyncScheduler()
 {
+    delete m_statusWindow;
     m_manager.cancelScheduledSync();
     m_lock.unlock();
 }
@@ -79,6 +81,7 @@ void DesktopSyncScheduler::startSync()
 void DesktopSyncScheduler::reportSkippedRun()
 {
     m_skipped = false;
+    m_lastService.reset();
     qCWarning(lcAppController, "Sync skipped: %s", qUtf8Printable(m_lastMessage));
     Q_EMIT syncOperationChanged(PDSyncManager::Failed, m_settings.syncMethod(), ++m_lastRun);
     // The manager schedules the next run only after a run; try again after another interval.
@@ -88,9 +91,10 @@ void DesktopSyncScheduler::reportSkippedRun()
 
 void DesktopSyncScheduler::onSyncOperationChanged(int status, PDSyncService *service)
 {
-    if (status == PDSyncManager::Started)
+    if (status == PDSyncManager::Started) {
         m_currentRun = ++m_lastRun;
-    else if (status == PDSyncManager::Finished)
+        m_lastService = m_manager.sharedCurrentSyncService();
+    } else if (status == PDSyncManager::Finished)
         m_lastMessage = service ? service->currentProgressMessage() : QString();
     else if (status == PDSyncManager::Failed)
         m_lastMessage = service ? service->currentProgressMessage() : tr("The sync failed.");
@@ -103,11 +107,26 @@ void DesktopSyncScheduler::onSyncOperationChanged(int status, PDSyncService *ser
 
 void DesktopSyncScheduler::showSyncStatus(quint64 run)
 {
-    // No status window yet: the last run's outcome in a short message.
     if (run != m_lastRun)
         return;
-    if (m_inform && !m_lastMessage.isEmpty())
-        m_inform(tr("Sync"), m_lastMessage);
+    if (!m_lastService) {
+        // A run skipped for the lock never started: its reason in a short message.
+        if (m_inform && !m_lastMessage.isEmpty())
+            m_inform(tr("Sync"), m_lastMessage);
+        return;
+    }
+    if (!m_statusWindow)
+        m_statusWindow = new PDSyncStatusWindowController;
+    if (m_statusWindow->syncService() != m_lastService.get())
+        m_statusWindow->setSyncService(m_lastService);
+    m_statusWindow->show();
+    m_statusWindow->raise();
+    m_statusWindow->activateWindow();
+}
+
+PDSyncStatusWindowController *DesktopSyncScheduler::statusWindow() const
+{
+    return m_statusWindow.data();
 }
 
 bool DesktopSyncScheduler::isRunning(quint64 run) const

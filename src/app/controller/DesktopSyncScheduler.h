@@ -8,8 +8,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class PDSyncService;
+class PDSyncStatusWindowController;
 
 // The desktop program's sync: a PDSyncManager whose runs the controller sees through the
 // SyncScheduler seam, numbered from 1. It holds the store's sync lock from construction to
@@ -32,7 +34,9 @@ public:
     void enqueueNextSyncWithDelay(double seconds) override;
     // A sync the user asked for: when the lock is taken elsewhere, the user is told why nothing runs.
     void startSync() override;
+    // Opens the status window of the current or the last run (raising it when it is open).
     void showSyncStatus(quint64 run) override;
+    PDSyncStatusWindowController *statusWindow() const;
     bool isRunning(quint64 run) const override;
 
     bool holdsLock() const { return m_lock.isLocked(); }
@@ -58,4 +62,6 @@ private:
     quint64 m_lastRun = 0;
     quint64 m_currentRun = 0;
     QString m_lastMessage;
+    std::shared_ptr<PDSyncService> m_lastService;
+    QPointer<PDSyncStatusWindowController> m_statusWindow;
 };

@@ -812,9 +812,21 @@ void PdSettings::upgrade(Keychain &keychain)
 {
     if (!needsUpgrade())
         return;
-    const bool connected = keychainHoldsDropboxAccount(keychain);
+    // Asking the keychain starts the desktop's secret store; only settings that show an earlier Dropbox
+    // connection are worth that.
+    const bool connected = hasDropboxTraces() && keychainHoldsDropboxAccount(keychain);
     qCInfo(lcSettings) << "Upgrading settings: sync method" << (connected ? "Dropbox" : "none");
     setSyncMethod(connected ? SyncDropbox : SyncNone);
+}
+
+bool PdSettings::hasDropboxTraces() const
+{
+    for (const char *key :
+         {"dropbox_account_id", "dropbox_account_name", "dropbox_hash", "dropbox_sync_date"}) {
+        if (m_store->contains(QLatin1String(key)))
+            return true;
+    }
+    return false;
 }
 
 bool PdSettings::keychainHoldsDropboxAccount(Keychain &keychain)

@@ -267,7 +267,10 @@ public:
     // True while "syncMethod" has never been stored.
     bool needsUpgrade() const;
     // Stores the sync method once: Dropbox when the keychain holds a Dropbox account, none otherwise.
+    // The keychain is asked only when the settings show an earlier Dropbox connection (an account, a
+    // cursor or a sync date), so that a launch without Dropbox never starts the secret store.
     void upgrade(Keychain &keychain);
+    bool hasDropboxTraces() const;
     // A Dropbox account counts as connected with a non-empty "oauth2_token", or with both a non-empty
     // "oauth_token" and "oauth_token_secret".
     static bool keychainHoldsDropboxAccount(Keychain &keychain);

@@ -107,9 +107,11 @@ void CloudCourierConnection::upgradeTokenWithTokenSecret(const QString &tokenSec
 }
 
 void CloudCourierConnection::syncInitWithSyncRoot(const QString &syncRoot,
-                                                  const std::optional<QString> &token)
+                                                  const std::optional<QString> &token,
+                                                  const std::optional<QString> &refreshToken,
+                                                  const std::optional<QDateTime> &tokenExpiry)
 {
-    m_syncInit = SyncInit{syncRoot, token};
+    m_syncInit = SyncInit{syncRoot, token, refreshToken, tokenExpiry};
     if (m_invalidated)
         return;
     if (isRunning()) {
@@ -119,6 +121,29 @@ void CloudCourierConnection::syncInitWithSyncRoot(const QString &syncRoot,
     CourierConnectionError error;
     if (!ensureStarted(&error)) // a new service gets the set-up as its first message
         qCWarning(lcCourierConnection) << error.message();
+}
+
+void CloudCourierConnection::exchangeCode(const QString &code, const QString &codeVerifier,
+                                          const std::optional<QString> &redirectUri,
+                                          std::function<void(const ExchangeCodeReply &)> reply)
+{
+    QCborMap arguments;
+    arguments.insert(CloudCourierProtocol::CodeKey, code);
+    arguments.insert(CloudCourierProtocol::CodeVerifierKey, codeVerifier);
+    insertOptional(arguments, CloudCourierProtocol::RedirectUriKey, redirectUri);
+    // The service keeps the new tokens; so does the remembered set-up, for a restarted service.
+    auto done = [this, guard = QPointer(this), reply = std::move(reply)](const ExchangeCodeReply &r) {
+        if (guard && r.accessToken && !r.error && m_syncInit) {
+            m_syncInit->token = r.accessToken;
+            m_syncInit->refreshToken = r.refreshToken;
+            m_syncInit->tokenExpiry = r.expiresAt;
+        }
+        reply(r);
+    };
+    call<ExchangeCodeReply>(
+        CloudCourierProtocol::ExchangeCode, arguments, {},
+        [](CourierMessage &m) { return CloudCourierReplies::decodeExchangeCodeReply(m.arguments); },
+        std::move(done));
 }
 
 void CloudCourierConnection::syncGetChangesForCursor(const std::optional<QString> &cursor,
@@ -330,6 +355,10 @@ void CloudCourierConnection::sendSyncInit()
     QCborMap arguments;
     arguments.insert(CloudCourierProtocol::SyncRootKey, m_syncInit->syncRoot);
     insertOptional(arguments, CloudCourierProtocol::TokenKey, m_syncInit->token);
+    insertOptional(arguments, CloudCourierProtocol::RefreshTokenKey, m_syncInit->refreshToken);
+    if (m_syncInit->tokenExpiry)
+        arguments.insert(CloudCourierProtocol::TokenExpiryKey,
+                         CloudCourierReplies::expiryToWire(m_syncInit->tokenExpiry));
     send(CloudCourierProtocol::SyncInit, arguments);
 }
 
@@ -353,13 +382,40 @@ void CloudCourierConnection::handleMessage(CourierMessage &&message)
                                         QStringLiteral("The Dropbox service sent an unexpected message.")));
         return;
     }
+    const std::optional<CredentialsUpdate> credentials =
+        CloudCourierReplies::decodeCredentials(message.arguments);
+    if (!credentials) {
+        breakConnection(connectionError(CourierConnectionError::InvalidReply,
+                                        QStringLiteral("The Dropbox service sent an invalid reply.")));
+        return;
+    }
     PendingCall pending = std::move(found->second);
     m_pending.erase(found);
+    if (!credentials->isEmpty()) {
+        QPointer<CloudCourierConnection> self(this);
+        takeCredentials(*credentials);
+        if (!self)
+            return;
+    }
     if (!pending(&message, nullptr)) {
         m_pending.emplace(message.requestId, std::move(pending));
         breakConnection(connectionError(CourierConnectionError::InvalidReply,
                                         QStringLiteral("The Dropbox service sent an invalid reply.")));
     }
+}
+
+void CloudCourierConnection::takeCredentials(const CredentialsUpdate &update)
+{
+    if (m_syncInit) {
+        if (update.authorizationRefused) {
+            m_syncInit->refreshToken.reset();
+        } else if (update.accessToken) {
+            m_syncInit->token = update.accessToken;
+            m_syncInit->tokenExpiry = update.expiresAt;
+        }
+    }
+    if (m_credentialsHandler)
+        m_credentialsHandler(update);
 }
 
 void CloudCourierConnection::breakConnection(const CourierConnectionError &error)

@@ -30,8 +30,23 @@ public:
     void getAccountInfoWithReply(std::function<void(const AccountInfoReply &)> reply);
     void upgradeTokenWithTokenSecret(const QString &tokenSecret,
                                      std::function<void(const UpgradeTokenReply &)> reply);
-    // No reply. Must come first; it is remembered and repeated for a restarted service.
-    void syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token);
+    // No reply. Must come first; it is remembered and repeated for a restarted service. With a refresh
+    // token the service renews the access token before `tokenExpiry` and when Dropbox says it expired.
+    void syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token,
+                              const std::optional<QString> &refreshToken = std::nullopt,
+                              const std::optional<QDateTime> &tokenExpiry = std::nullopt);
+    // Trades the code of the authorisation page's return (with the verifier its challenge was made
+    // from) for tokens. The service keeps them for the following calls. `redirectUri` must be the one the
+    // authorisation page was given, absent when it had none.
+    void exchangeCode(const QString &code, const QString &codeVerifier,
+                      const std::optional<QString> &redirectUri,
+                      std::function<void(const ExchangeCodeReply &)> reply);
+    // Called with every change of the credentials that a reply reports (a refreshed access token, or
+    // a refused refresh token), before that reply's own callback.
+    void setCredentialsHandler(std::function<void(const CredentialsUpdate &)> handler)
+    {
+        m_credentialsHandler = std::move(handler);
+    }
     void syncGetChangesForCursor(const std::optional<QString> &cursor,
                                  std::function<void(const ChangesReply &)> reply);
     // The descriptor is duplicated; the caller keeps its own. The service reads from the current offset.
@@ -72,12 +87,16 @@ private:
     {
         QString syncRoot;
         std::optional<QString> token;
+        std::optional<QString> refreshToken;
+        std::optional<QDateTime> tokenExpiry;
     };
+    void takeCredentials(const CredentialsUpdate &update);
 
     QPointer<CourierChannel> m_channel;
     QPointer<QProcess> m_process;
     std::map<quint64, PendingCall> m_pending;
     std::optional<SyncInit> m_syncInit;
+    std::function<void(const CredentialsUpdate &)> m_credentialsHandler;
     quint64 m_nextRequestId = 1;
     bool m_invalidated = false;
 };

@@ -11,13 +11,15 @@ const QString EntriesKey = QStringLiteral("entries");
 const QString FullFetchKey = QStringLiteral("fullFetch");
 const QString MetadataKey = QStringLiteral("metadata");
 const QString StatusKey = QStringLiteral("status");
+const QString AccessTokenKey = QStringLiteral("accessToken");
+const QString ExpiresAtKey = QStringLiteral("expiresAt");
 } // namespace
 
 bool CloudCourierProtocol::isKnownOperation(const QString &operation)
 {
     return operation == GetAccountInfo || operation == UpgradeToken || operation == SyncInit ||
            operation == SyncGetChanges || operation == SyncPutFile || operation == SyncGetFile ||
-           operation == SyncDeleteFile;
+           operation == SyncDeleteFile || operation == ExchangeCode;
 }
 
 std::optional<QString> CborFields::string(const QString &key)
@@ -146,6 +148,18 @@ QCborMap encode(const DeleteFileReply &reply)
     return map;
 }
 
+QCborMap encode(const ExchangeCodeReply &reply)
+{
+    QCborMap map;
+    insertOptional(map, AccessTokenKey, reply.accessToken);
+    insertOptional(map, CloudCourierProtocol::RefreshTokenKey, reply.refreshToken);
+    if (reply.expiresAt)
+        map.insert(ExpiresAtKey, expiryToWire(reply.expiresAt));
+    insertOptional(map, AccountIdKey, reply.accountId);
+    insertOptional(map, ErrorKey, reply.error);
+    return map;
+}
+
 template <typename Reply> std::optional<Reply> validated(const Reply &reply, const CborFields &fields)
 {
     if (!fields.isValid())
@@ -208,6 +222,51 @@ std::optional<DeleteFileReply> decodeDeleteFileReply(const QCborMap &map)
     DeleteFileReply reply;
     reply.error = fields.string(ErrorKey);
     return validated(reply, fields);
+}
+
+std::optional<ExchangeCodeReply> decodeExchangeCodeReply(const QCborMap &map)
+{
+    CborFields fields(map);
+    ExchangeCodeReply reply;
+    reply.accessToken = fields.string(AccessTokenKey);
+    reply.refreshToken = fields.string(CloudCourierProtocol::RefreshTokenKey);
+    reply.expiresAt = expiryFromWire(fields.integer(ExpiresAtKey));
+    reply.accountId = fields.string(AccountIdKey);
+    reply.error = fields.string(ErrorKey);
+    return validated(reply, fields);
+}
+
+void insertCredentials(QCborMap &reply, const CredentialsUpdate &update)
+{
+    insertOptional(reply, CloudCourierProtocol::RefreshedTokenKey, update.accessToken);
+    if (update.accessToken && update.expiresAt)
+        reply.insert(CloudCourierProtocol::RefreshedExpiryKey, expiryToWire(update.expiresAt));
+    if (update.authorizationRefused)
+        reply.insert(CloudCourierProtocol::AuthorizationRefusedKey, true);
+}
+
+std::optional<CredentialsUpdate> decodeCredentials(const QCborMap &reply)
+{
+    CborFields fields(reply);
+    CredentialsUpdate update;
+    update.accessToken = fields.string(CloudCourierProtocol::RefreshedTokenKey);
+    update.expiresAt = expiryFromWire(fields.integer(CloudCourierProtocol::RefreshedExpiryKey));
+    update.authorizationRefused = fields.boolean(CloudCourierProtocol::AuthorizationRefusedKey);
+    if (!fields.isValid() || (update.accessToken && update.accessToken->isEmpty()))
+        return std::nullopt;
+    return update;
+}
+
+qint64 expiryToWire(const std::optional<QDateTime> &expiresAt)
+{
+    return expiresAt && expiresAt->isValid() ? expiresAt->toSecsSinceEpoch() : 0;
+}
+
+std::optional<QDateTime> expiryFromWire(qint64 seconds)
+{
+    if (seconds <= 0)
+        return std::nullopt;
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
 } // namespace CloudCourierReplies

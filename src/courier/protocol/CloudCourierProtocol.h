@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCborMap>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QSharedPointer>
@@ -20,6 +21,8 @@ inline const QString SyncGetChanges = QStringLiteral("syncGetChanges");
 inline const QString SyncPutFile = QStringLiteral("syncPutFile");
 inline const QString SyncGetFile = QStringLiteral("syncGetFile");
 inline const QString SyncDeleteFile = QStringLiteral("syncDeleteFile");
+// Trades the code of the authorisation page's return for tokens, which the service then keeps.
+inline const QString ExchangeCode = QStringLiteral("exchangeCode");
 
 // Argument keys of the requests.
 inline const QString TokenSecretKey = QStringLiteral("tokenSecret");
@@ -28,6 +31,17 @@ inline const QString TokenKey = QStringLiteral("token");
 inline const QString CursorKey = QStringLiteral("cursor");
 inline const QString NameKey = QStringLiteral("name");
 inline const QString RevisionKey = QStringLiteral("revision");
+inline const QString RefreshTokenKey = QStringLiteral("refreshToken");
+inline const QString TokenExpiryKey = QStringLiteral("tokenExpiry"); // seconds since 1970 (UTC), 0: none
+inline const QString CodeKey = QStringLiteral("code");
+inline const QString CodeVerifierKey = QStringLiteral("codeVerifier");
+inline const QString RedirectUriKey = QStringLiteral("redirectUri");
+
+// Members any reply may carry beside its own: the access token the service obtained with the refresh
+// token (and its expiry), or that Dropbox refused the refresh token. The caller keeps them.
+inline const QString RefreshedTokenKey = QStringLiteral("refreshedToken");
+inline const QString RefreshedExpiryKey = QStringLiteral("refreshedTokenExpiry");
+inline const QString AuthorizationRefusedKey = QStringLiteral("authorizationRefused");
 
 bool isKnownOperation(const QString &operation);
 
@@ -92,6 +106,28 @@ struct GetFileReply
     std::optional<QString> error;
 };
 
+// The tokens of an authorisation: the access token, the refresh token (absent for a long-lived token)
+// and when the access token expires (absent when it does not).
+struct ExchangeCodeReply
+{
+    std::optional<CourierConnectionError> connectionError;
+    std::optional<QString> accessToken;
+    std::optional<QString> refreshToken;
+    std::optional<QDateTime> expiresAt;
+    std::optional<QString> accountId;
+    std::optional<QString> error;
+};
+
+// What a reply says about the connection's credentials besides its own answer.
+struct CredentialsUpdate
+{
+    std::optional<QString> accessToken; // a refreshed access token
+    std::optional<QDateTime> expiresAt;
+    bool authorizationRefused = false; // Dropbox refused the refresh token: the account must connect again
+
+    bool isEmpty() const { return !accessToken && !authorizationRefused; }
+};
+
 struct DeleteFileReply
 {
     std::optional<CourierConnectionError> connectionError;
@@ -108,6 +144,7 @@ QCborMap encode(const ChangesReply &reply);
 QCborMap encode(const PutFileReply &reply);
 QCborMap encode(const GetFileReply &reply);
 QCborMap encode(const DeleteFileReply &reply);
+QCborMap encode(const ExchangeCodeReply &reply);
 
 std::optional<AccountInfoReply> decodeAccountInfoReply(const QCborMap &map);
 std::optional<UpgradeTokenReply> decodeUpgradeTokenReply(const QCborMap &map);
@@ -115,6 +152,15 @@ std::optional<ChangesReply> decodeChangesReply(const QCborMap &map);
 std::optional<PutFileReply> decodePutFileReply(const QCborMap &map);
 std::optional<GetFileReply> decodeGetFileReply(const QCborMap &map);
 std::optional<DeleteFileReply> decodeDeleteFileReply(const QCborMap &map);
+std::optional<ExchangeCodeReply> decodeExchangeCodeReply(const QCborMap &map);
+
+// The credentials members of any reply.
+void insertCredentials(QCborMap &reply, const CredentialsUpdate &update);
+std::optional<CredentialsUpdate> decodeCredentials(const QCborMap &reply);
+
+// Expiry times cross as whole seconds since 1970 (UTC); 0 means none.
+qint64 expiryToWire(const std::optional<QDateTime> &expiresAt);
+std::optional<QDateTime> expiryFromWire(qint64 seconds);
 
 } // namespace CloudCourierReplies
 

@@ -1,6 +1,8 @@
 #include "courier/service/CourierService.h"
 #include "courier/protocol/CourierLogging.h"
 
+#include "courier/service/DropboxSession.h"
+
 #include <QLoggingCategory>
 
 namespace P = CloudCourierProtocol;
@@ -42,9 +44,23 @@ bool CourierService::dispatch(CourierMessage &request)
     if (operation == P::SyncInit) {
         const std::optional<QString> root = fields.string(P::SyncRootKey);
         const std::optional<QString> token = fields.string(P::TokenKey);
+        const std::optional<QString> refreshToken = fields.string(P::RefreshTokenKey);
+        const qint64 expiry = fields.integer(P::TokenExpiryKey);
         if (!fields.isValid() || !root)
             return false;
-        m_client->syncInitWithSyncRoot(*root, token);
+        m_client->syncInitWithSyncRoot(*root, token, refreshToken,
+                                       CloudCourierReplies::expiryFromWire(expiry));
+        return true;
+    }
+    if (operation == P::ExchangeCode) {
+        const std::optional<QString> code = fields.string(P::CodeKey);
+        const std::optional<QString> verifier = fields.string(P::CodeVerifierKey);
+        const std::optional<QString> redirectUri = fields.string(P::RedirectUriKey);
+        if (!fields.isValid() || !code || !verifier)
+            return false;
+        m_client->exchangeCode(*code, *verifier, redirectUri, [this, id](const ExchangeCodeReply &reply) {
+            sendReply(id, CloudCourierReplies::encode(reply));
+        });
         return true;
     }
     if (operation == P::GetAccountInfo) {
@@ -111,6 +127,7 @@ void CourierService::sendReply(quint64 requestId, const QCborMap &reply, std::ve
     message.kind = CourierMessage::Kind::Reply;
     message.requestId = requestId;
     message.arguments = reply;
+    CloudCourierReplies::insertCredentials(message.arguments, m_client->session().takeCredentialsUpdate());
     message.files = std::move(files);
     if (m_channel->send(message) || !m_channel->isOpen())
         return;

@@ -3,6 +3,7 @@
 
 #include "courier/protocol/DropboxConfig.h"
 #include "courier/service/DropboxJson.h"
+#include "courier/service/DropboxSession.h"
 #include "courier/service/OAuth1Signature.h"
 
 #include <QDateTime>
@@ -52,6 +53,7 @@ DropboxClient::Configuration DropboxClient::Configuration::fromBuildAndEnvironme
     const QString secret = qEnvironmentVariable(DropboxConfig::AppSecretVariable);
     configuration.appSecret =
         secret.isEmpty() ? QString::fromUtf8(PENDULO_DROPBOX_APP_SECRET_DEFAULT) : secret;
+    configuration.retryPolicy = DropboxRetryPolicy::fromEnvironment();
     return configuration;
 }
 
@@ -60,8 +62,14 @@ DropboxClient::DropboxClient(const Configuration &configuration, QObject *parent
     , m_configuration(configuration)
     , m_api(new HttpEndpoint(configuration.apiBaseUrl, configuration.apiUrlError, this))
     , m_content(new HttpEndpoint(configuration.contentBaseUrl, configuration.contentUrlError, this))
+    , m_session(new DropboxSession(*m_api, configuration.appKey, configuration.retryPolicy, this))
     , m_temporaryFolder(QDir::tempPath())
 {}
+
+std::optional<QString> DropboxClient::token() const
+{
+    return m_session->accessToken();
+}
 
 QString DropboxClient::clientApiUrlWithPath(const QString &path) const
 {
@@ -78,30 +86,31 @@ QString DropboxClient::remotePath(const QString &name) const
     return m_syncRoot + QLatin1Char('/') + name;
 }
 
-HttpHeaders DropboxClient::bearerHeaders() const
-{
-    HttpHeaders headers;
-    if (m_token)
-        headers.emplaceBack(QByteArray("Authorization"), QStringLiteral("Bearer %1").arg(*m_token).toUtf8());
-    return headers;
-}
-
 void DropboxClient::postJson(HttpEndpoint &endpoint, const QString &path,
                              const std::optional<QJsonObject> &arguments, HttpEndpoint::Completion done)
 {
-    HttpHeaders headers = bearerHeaders();
+    HttpHeaders headers;
     QByteArray body;
     if (arguments) {
         headers.emplaceBack(QByteArray("Content-Type"), "application/json");
         body = DropboxJson::compact(*arguments);
     }
-    endpoint.post(path, headers, body, std::move(done));
+    m_session->send(endpoint, path, headers, body, DropboxSession::Auth::Bearer, std::move(done));
 }
 
-void DropboxClient::syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token)
+void DropboxClient::syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token,
+                                         const std::optional<QString> &refreshToken,
+                                         const std::optional<QDateTime> &tokenExpiry)
 {
     m_syncRoot = syncRoot.startsWith(QLatin1Char('/')) ? syncRoot : QLatin1Char('/') + syncRoot;
-    m_token = token;
+    m_session->setCredentials(token, refreshToken, tokenExpiry);
+}
+
+void DropboxClient::exchangeCode(const QString &code, const QString &codeVerifier,
+                                 const std::optional<QString> &redirectUri,
+                                 std::function<void(const ExchangeCodeReply &)> reply)
+{
+    m_session->exchangeCode(code, codeVerifier, redirectUri, std::move(reply));
 }
 
 void DropboxClient::getAccountInfoWithReply(std::function<void(const AccountInfoReply &)> reply)
@@ -140,14 +149,14 @@ void DropboxClient::upgradeTokenWithTokenSecret(const QString &tokenSecret,
     input.httpMethod = QStringLiteral("POST");
     input.consumerKey = m_configuration.appKey;
     input.consumerSecret = m_configuration.appSecret;
-    input.token = m_token.value_or(QString());
+    input.token = m_session->accessToken().value_or(QString());
     input.tokenSecret = tokenSecret;
     input.timestamp = QString::number(QDateTime::currentSecsSinceEpoch());
     input.nonce = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const HttpHeaders headers{
         {"Authorization", OAuth1Signature::authorizationHeader(OAuth1Signature::signedParameters(input))}};
 
-    m_api->post(TokenFromOAuth1Path, headers, {}, [this, reply](const HttpResult &result) {
+    const auto done = [this, reply](const HttpResult &result) {
         UpgradeTokenReply answer;
         if (!result.success) {
             answer.error = DropboxJson::errorMessage(result);
@@ -165,10 +174,13 @@ void DropboxClient::upgradeTokenWithTokenSecret(const QString &tokenSecret,
             else if (!accessToken.isString() || accessToken.toString().isEmpty())
                 answer.error = QStringLiteral("Invalid upgrade token");
             else
-                answer.token = m_token = accessToken.toString();
+                answer.token = accessToken.toString();
+            if (answer.token)
+                m_session->setAccessToken(*answer.token);
         }
         reply(answer);
-    });
+    };
+    m_session->send(*m_api, TokenFromOAuth1Path, headers, {}, DropboxSession::Auth::None, done);
 }
 
 void DropboxClient::syncGetChangesForCursor(const std::optional<QString> &cursor,
@@ -295,11 +307,11 @@ void DropboxClient::syncPutFile(QFile &file, const QString &name, const std::opt
     else
         arguments.insert(QStringLiteral("mode"), QStringLiteral("add"));
 
-    HttpHeaders headers = bearerHeaders();
+    HttpHeaders headers;
     headers.emplaceBack(QByteArray("Content-Type"), "application/octet-stream");
     headers.emplaceBack(QByteArray("Dropbox-API-Arg"), DropboxJson::headerSafe(arguments));
     headers.emplaceBack(QByteArray("Content-Length"), QByteArray::number(content.size()));
-    m_content->post(UploadPath, headers, content, [reply, path, name](const HttpResult &result) {
+    const auto done = [reply, path, name](const HttpResult &result) {
         PutFileReply answer;
         if (!result.success) {
             answer.error = result.status == 409 ? DropboxJson::conflictMessage(result, name)
@@ -323,7 +335,8 @@ void DropboxClient::syncPutFile(QFile &file, const QString &name, const std::opt
         else
             answer.metadata = result.body;
         reply(answer);
-    });
+    };
+    m_session->send(*m_content, UploadPath, headers, content, DropboxSession::Auth::Bearer, done);
 }
 
 void DropboxClient::syncGetFile(const QString &name, std::function<void(const GetFileReply &)> reply)
@@ -342,10 +355,10 @@ void DropboxClient::syncGetFile(const QString &name, std::function<void(const Ge
             this, [reply, answer] { reply(answer); }, Qt::QueuedConnection);
         return;
     }
-    HttpHeaders headers = bearerHeaders();
+    HttpHeaders headers;
     headers.emplaceBack(QByteArray("Dropbox-API-Arg"),
                         DropboxJson::headerSafe({{QStringLiteral("path"), remotePath(name)}}));
-    m_content->postToFile(DownloadPath, headers, {}, download, [reply, download](const HttpResult &result) {
+    const auto done = [reply, download](const HttpResult &result) {
         GetFileReply answer;
         if (!result.success) {
             answer.status = result.status;
@@ -365,7 +378,8 @@ void DropboxClient::syncGetFile(const QString &name, std::function<void(const Ge
         answer.file = file;
         answer.metadata = result.header("Dropbox-API-Result");
         reply(answer);
-    });
+    };
+    m_session->send(*m_content, DownloadPath, headers, {}, DropboxSession::Auth::Bearer, done, download);
 }
 
 void DropboxClient::syncDeleteFile(const QString &name, std::function<void(const DeleteFileReply &)> reply)
@@ -378,7 +392,9 @@ void DropboxClient::syncDeleteFile(const QString &name, std::function<void(const
             return;
         }
         if (result.status != 409) {
-            answer.error = QStringLiteral("DELETE file operation failed.");
+            answer.error = result.status == 429 || !result.clientMessage.isEmpty()
+                               ? DropboxJson::errorMessage(result)
+                               : QStringLiteral("DELETE file operation failed.");
             reply(answer);
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "courier/protocol/CloudCourierProtocol.h"
+#include "courier/service/DropboxRetryPolicy.h"
 #include "courier/service/HttpEndpoint.h"
 
 #include <QJsonArray>
@@ -14,6 +15,8 @@
 // Carries out the Dropbox service's operations against version 2 of the Dropbox HTTP API, for one
 // connection: its own token and sync folder, and one HTTP endpoint object each for the API and the
 // content endpoint. Every operation calls its reply exactly once.
+class DropboxSession;
+
 class DropboxClient : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,7 @@ public:
         QString contentUrlError;
         QString appKey;
         QString appSecret;
+        DropboxRetryPolicy retryPolicy;
 
         // The build's configuration with the environment's endpoint overrides.
         static Configuration fromBuildAndEnvironment();
@@ -37,7 +41,12 @@ public:
     void getAccountInfoWithReply(std::function<void(const AccountInfoReply &)> reply);
     void upgradeTokenWithTokenSecret(const QString &tokenSecret,
                                      std::function<void(const UpgradeTokenReply &)> reply);
-    void syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token);
+    void syncInitWithSyncRoot(const QString &syncRoot, const std::optional<QString> &token,
+                              const std::optional<QString> &refreshToken = std::nullopt,
+                              const std::optional<QDateTime> &tokenExpiry = std::nullopt);
+    void exchangeCode(const QString &code, const QString &codeVerifier,
+                      const std::optional<QString> &redirectUri,
+                      std::function<void(const ExchangeCodeReply &)> reply);
     void syncGetChangesForCursor(const std::optional<QString> &cursor,
                                  std::function<void(const ChangesReply &)> reply);
     // Reads the whole content of `file` from its current position.
@@ -47,7 +56,8 @@ public:
     void syncDeleteFile(const QString &name, std::function<void(const DeleteFileReply &)> reply);
     void syncMkDir(const QString &folder, std::function<void(const std::optional<QString> &error)> reply);
 
-    std::optional<QString> token() const { return m_token; }
+    std::optional<QString> token() const;
+    DropboxSession &session() { return *m_session; }
     QString syncRoot() const { return m_syncRoot; }
 
     QString clientApiUrlWithPath(const QString &path) const;
@@ -70,7 +80,6 @@ private:
     void handleListingFailure(const HttpResult &result, const std::optional<QString> &cursor,
                               const Listing &listing, std::function<void(const ChangesReply &)> reply);
 
-    HttpHeaders bearerHeaders() const;
     void postJson(HttpEndpoint &endpoint, const QString &path, const std::optional<QJsonObject> &arguments,
                   HttpEndpoint::Completion done);
     QString remotePath(const QString &name) const;
@@ -78,7 +87,7 @@ private:
     Configuration m_configuration;
     HttpEndpoint *m_api;
     HttpEndpoint *m_content;
-    std::optional<QString> m_token;
+    DropboxSession *m_session;
     QString m_syncRoot;
     QString m_temporaryFolder;
 };

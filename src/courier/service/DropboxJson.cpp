@@ -1,5 +1,7 @@
 #include "courier/service/DropboxJson.h"
 
+#include "courier/service/DropboxRetryPolicy.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -36,9 +38,24 @@ QJsonObject objectFromBody(const QByteArray &body, bool *isObject)
     return ok ? document.object() : QJsonObject();
 }
 
+QString rateLimitMessage(const HttpResult &result)
+{
+    const std::optional<int> wait = DropboxRetryPolicy::requestedWait(result);
+    if (wait && *wait > 0)
+        return QStringLiteral("Dropbox asked to wait %1 seconds before more requests (too many requests). "
+                              "Please sync again later.")
+            .arg(*wait);
+    return QStringLiteral("Dropbox asked to wait before more requests (too many requests). Please sync again "
+                          "later.");
+}
+
 QString errorMessage(const HttpResult &result)
 {
+    if (!result.clientMessage.isEmpty())
+        return result.clientMessage;
     QString message;
+    if (result.status == 429)
+        return rateLimitMessage(result);
     if (result.status == 401)
         message = QStringLiteral("Dropbox access revoked or access token expired (401)");
     else if (result.status == 503)

@@ -23,6 +23,9 @@ struct HttpResult
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QString errorDescription;
+    // A message of the service's own that replaces the one made from the status (the request was refused
+    // before it reached Dropbox, or Dropbox refused the renewal of the access token).
+    QString clientMessage;
 
     QByteArray header(const QByteArray &name) const;
     QString bodyText() const { return QString::fromUtf8(body); }

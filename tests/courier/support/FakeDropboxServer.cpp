@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QMessageAuthenticationCode>
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <chrono>
@@ -156,6 +158,20 @@ struct FakeDropboxServer::State
     int pageSize = 500;
     bool resetNextContinue = false;
     bool cursorsRejected = false;
+    struct IssuedCode
+    {
+        QString accountId;
+        QString challenge;
+        QString redirectUri;
+    };
+    std::map<QString, IssuedCode> codes;      // code -> what it was issued for
+    std::map<QString, QString> refreshTokens; // refresh token -> account id
+    std::vector<QString> issuedAccessTokens;
+    QString lastRefreshToken;
+    int accessTokenLifetime = 14400;
+    int retryAfterSeconds = 300;
+    bool retryAfterInHeader = true;
+    bool retryAfterInBody = true;
     std::deque<PlannedFailure> failures;
     std::deque<std::pair<QString, Reply>> cannedAnswers;
     QList<Request> requests;
@@ -166,6 +182,8 @@ struct FakeDropboxServer::State
     // Each handler runs with the mutex held.
     Reply getCurrentAccount(Account &account);
     Reply tokenFromOAuth1(const QString &route, const httplib::Request &request);
+    Reply oauth2Token(const httplib::Request &request);
+    Reply issueTokens(const QString &accountId, bool withRefreshToken);
     Reply listFolder(Account &account, const QString &route, const QJsonObject &arguments);
     Reply listFolderContinue(Account &account, const QString &route, const QJsonObject &arguments);
     Reply createFolder(Account &account, const QString &route, const QJsonObject &arguments);
@@ -230,6 +248,13 @@ FakeDropboxServer::FakeDropboxServer()
     d->server.set_keep_alive_timeout(1);
     d->server.set_tcp_nodelay(
         true); // answers are written in pieces; do not let them wait for acknowledgements
+    d->server.Post("/api/oauth2/token", [this](const httplib::Request &request, httplib::Response &response) {
+        const Reply reply = d->handle(QStringLiteral("api"), QStringLiteral("oauth2/token"), request);
+        response.status = reply.status;
+        for (const auto &[name, value] : reply.headers)
+            response.set_header(name, value);
+        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    });
     d->server.Post(R"(/(api|content)/2/(.+))",
                    [this](const httplib::Request &request, httplib::Response &response) {
                        const QString endpoint = QString::fromStdString(request.matches[1].str());
@@ -343,6 +368,73 @@ void FakeDropboxServer::setAppCredentials(const QString &appKey, const QString &
     std::lock_guard lock(d->mutex);
     d->appKey = appKey;
     d->appSecret = appSecret;
+}
+
+QString FakeDropboxServer::authorize(const QString &authorizationUrl, const QString &accountId)
+{
+    const QUrlQuery query{QUrl(authorizationUrl)};
+    const QString redirectUri = query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
+    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+    const auto back = [&](const QList<std::pair<QString, QString>> &items) {
+        if (redirectUri.isEmpty())
+            return items.constFirst().second;
+        QUrl url(redirectUri);
+        QUrlQuery answer;
+        for (const auto &[name, value] : items)
+            answer.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        if (!state.isEmpty())
+            answer.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+        url.setQuery(answer);
+        return url.toString(QUrl::FullyEncoded);
+    };
+    std::lock_guard lock(d->mutex);
+    if ((!d->appKey.isEmpty() && query.queryItemValue(QStringLiteral("client_id")) != d->appKey) ||
+        query.queryItemValue(QStringLiteral("response_type")) != QLatin1String("code") ||
+        query.queryItemValue(QStringLiteral("code_challenge_method")) != QLatin1String("S256") ||
+        query.queryItemValue(QStringLiteral("code_challenge")).isEmpty())
+        return back({{QStringLiteral("error"), QStringLiteral("invalid_request")}});
+    const QString code = QStringLiteral("code-") + QUuid::createUuid().toString(QUuid::Id128);
+    d->codes[code] = {accountId, query.queryItemValue(QStringLiteral("code_challenge")), redirectUri};
+    return back({{QStringLiteral("code"), code}});
+}
+
+void FakeDropboxServer::setAccessTokenLifetime(int seconds)
+{
+    std::lock_guard lock(d->mutex);
+    d->accessTokenLifetime = seconds;
+}
+
+void FakeDropboxServer::expireIssuedAccessTokens()
+{
+    std::lock_guard lock(d->mutex);
+    for (const QString &token : d->issuedAccessTokens)
+        d->expired[token] = true;
+}
+
+void FakeDropboxServer::revokeRefreshToken(const QString &refreshToken)
+{
+    std::lock_guard lock(d->mutex);
+    d->refreshTokens.erase(refreshToken);
+}
+
+QString FakeDropboxServer::lastIssuedAccessToken() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->issuedAccessTokens.empty() ? QString() : d->issuedAccessTokens.back();
+}
+
+QString FakeDropboxServer::lastIssuedRefreshToken() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->lastRefreshToken;
+}
+
+void FakeDropboxServer::setRetryAfter(int seconds, bool inHeader, bool inBody)
+{
+    std::lock_guard lock(d->mutex);
+    d->retryAfterSeconds = seconds;
+    d->retryAfterInHeader = inHeader;
+    d->retryAfterInBody = inBody;
 }
 
 void FakeDropboxServer::addOAuth1Token(const QString &token, const QString &tokenSecret,
@@ -530,10 +622,13 @@ Reply FakeDropboxServer::State::handle(const QString &endpoint, const QString &r
             return reply;
         }
         case Failure::RateLimited: {
-            Reply reply = jsonError(429, QStringLiteral("too_many_requests/.."),
-                                    {{QStringLiteral("reason"), tagged(QStringLiteral("too_many_requests"))},
-                                     {QStringLiteral("retry_after"), 300}});
-            reply.headers.emplace_back("Retry-After", "300");
+            std::lock_guard lock(mutex);
+            QJsonObject error{{QStringLiteral("reason"), tagged(QStringLiteral("too_many_requests"))}};
+            if (retryAfterInBody)
+                error.insert(QStringLiteral("retry_after"), retryAfterSeconds);
+            Reply reply = jsonError(429, QStringLiteral("too_many_requests/.."), error);
+            if (retryAfterInHeader)
+                reply.headers.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
             return reply;
         }
         case Failure::DropConnection: {
@@ -547,7 +642,7 @@ Reply FakeDropboxServer::State::handle(const QString &endpoint, const QString &r
         }
     }
 
-    if ((endpoint == QLatin1String("api") && !isApiRoute(route)) ||
+    if ((endpoint == QLatin1String("api") && !isApiRoute(route) && route != QLatin1String("oauth2/token")) ||
         (endpoint == QLatin1String("content") && !isContentRoute(route))) {
         Reply reply = textError(404, route, QStringLiteral("Unknown API function"));
         return reply;
@@ -556,6 +651,8 @@ Reply FakeDropboxServer::State::handle(const QString &endpoint, const QString &r
     std::lock_guard lock(mutex);
     if (route == QLatin1String("auth/token/from_oauth1"))
         return tokenFromOAuth1(route, request);
+    if (route == QLatin1String("oauth2/token"))
+        return oauth2Token(request);
 
     // Bearer token.
     const QString authorization = QString::fromStdString(request.get_header_value("Authorization"));
@@ -699,6 +796,77 @@ Reply FakeDropboxServer::State::tokenFromOAuth1(const QString &route, const http
     reply.body = json({{QStringLiteral("access_token"), newToken},
                        {QStringLiteral("token_type"), QStringLiteral("bearer")},
                        {QStringLiteral("uid"), QStringLiteral("12345")}});
+    return reply;
+}
+
+Reply FakeDropboxServer::State::issueTokens(const QString &accountId, bool withRefreshToken)
+{
+    const QString accessToken = QStringLiteral("sl.") + QUuid::createUuid().toString(QUuid::Id128);
+    tokens[accessToken] = accountId;
+    issuedAccessTokens.push_back(accessToken);
+    QJsonObject answer{{QStringLiteral("access_token"), accessToken},
+                       {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                       {QStringLiteral("expires_in"), accessTokenLifetime},
+                       {QStringLiteral("scope"), QStringLiteral("files.content.read files.content.write")},
+                       {QStringLiteral("uid"), QStringLiteral("12345")},
+                       {QStringLiteral("account_id"), accountId}};
+    if (withRefreshToken) {
+        lastRefreshToken = QStringLiteral("refresh-") + QUuid::createUuid().toString(QUuid::Id128);
+        refreshTokens[lastRefreshToken] = accountId;
+        answer.insert(QStringLiteral("refresh_token"), lastRefreshToken);
+    }
+    Reply reply;
+    reply.body = json(answer);
+    return reply;
+}
+
+Reply FakeDropboxServer::State::oauth2Token(const httplib::Request &request)
+{
+    const auto field = [&request](const char *name) {
+        return QString::fromStdString(request.get_param_value(name));
+    };
+    const auto invalidGrant = [](const QString &description) {
+        Reply reply;
+        reply.status = 400;
+        reply.body = json({{QStringLiteral("error"), QStringLiteral("invalid_grant")},
+                           {QStringLiteral("error_description"), description}});
+        return reply;
+    };
+    const QString contentType = QString::fromStdString(request.get_header_value("Content-Type"));
+    if (!contentType.startsWith(QLatin1String("application/x-www-form-urlencoded")))
+        return textError(400, QStringLiteral("oauth2/token"), QStringLiteral("expected a form body"));
+    if (!appKey.isEmpty() && field("client_id") != appKey) {
+        Reply reply;
+        reply.status = 400;
+        reply.body = json({{QStringLiteral("error"), QStringLiteral("invalid_client")},
+                           {QStringLiteral("error_description"), QStringLiteral("Invalid client_id")}});
+        return reply;
+    }
+    const QString grantType = field("grant_type");
+    if (grantType == QLatin1String("authorization_code")) {
+        const auto issued = codes.find(field("code"));
+        if (issued == codes.end())
+            return invalidGrant(QStringLiteral("code doesn't exist or has expired"));
+        const IssuedCode code = issued->second;
+        codes.erase(issued); // a code is good for one try only
+        const QByteArray challenge =
+            QCryptographicHash::hash(field("code_verifier").toUtf8(), QCryptographicHash::Sha256)
+                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        if (field("code_verifier").isEmpty() || QString::fromLatin1(challenge) != code.challenge)
+            return invalidGrant(QStringLiteral("invalid code verifier"));
+        if (field("redirect_uri") != code.redirectUri)
+            return invalidGrant(QStringLiteral("redirect_uri mismatch"));
+        return issueTokens(code.accountId, true);
+    }
+    if (grantType == QLatin1String("refresh_token")) {
+        const auto owner = refreshTokens.find(field("refresh_token"));
+        if (owner == refreshTokens.end())
+            return invalidGrant(QStringLiteral("refresh token is invalid or revoked"));
+        return issueTokens(owner->second, false);
+    }
+    Reply reply;
+    reply.status = 400;
+    reply.body = json({{QStringLiteral("error"), QStringLiteral("unsupported_grant_type")}});
     return reply;
 }
 

@@ -44,6 +44,23 @@ public:
     // Whether a token is currently accepted (it exists and has not expired).
     bool isTokenValid(const QString &token) const;
 
+    // The authorisation code flow with PKCE. authorize() plays the user allowing access on the
+    // authorisation page opened at `authorizationUrl`: it checks the page's query (client id, response
+    // type "code", S256 challenge) and gives the address the browser is sent back to, with the code and
+    // state in its query ("<redirect_uri>?code=...&state=..."), or with an "error" when the query is
+    // wrong. Without a redirect_uri the code is what the page shows the user. The token endpoint
+    // (http://127.0.0.1:<port>/api/oauth2/token) exchanges a code once, only with the verifier whose
+    // challenge it was made for and the same redirect_uri, and renews access tokens with a refresh token.
+    QString authorize(const QString &authorizationUrl, const QString &accountId);
+    // Access tokens issued from now on last this long (14400 seconds by default).
+    void setAccessTokenLifetime(int seconds);
+    // Every access token issued by the token endpoint so far expires now.
+    void expireIssuedAccessTokens();
+    // Dropbox refuses this refresh token from now on (400 invalid_grant).
+    void revokeRefreshToken(const QString &refreshToken);
+    QString lastIssuedAccessToken() const;
+    QString lastIssuedRefreshToken() const;
+
     // The file tree of one account. Paths as Dropbox writes them ("/sync/2016-03.json"); writes make
     // missing parent folders.
     QString putFile(const QString &accountId, const QString &path, const QByteArray &content);
@@ -70,6 +87,9 @@ public:
     };
     // The next `count` requests (only those for `route`, such as "files/upload", when given) fail.
     void failNextRequests(Failure failure, int count = 1, const QString &route = {}, int delayMs = 0);
+    // The wait a RateLimited answer asks for (300 seconds by default), in its Retry-After header, in its
+    // JSON body's "retry_after", or both.
+    void setRetryAfter(int seconds, bool inHeader = true, bool inBody = true);
     void clearFailures();
 
     // The next request for `route` gets exactly this answer instead of the real one, for answers the
