@@ -9,11 +9,13 @@ set(CPACK_PACKAGE_VENDOR "The Pendulo developers")
 set(CPACK_PACKAGE_CONTACT "The Pendulo developers <maintainers@penduloapp.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop time tracker")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Pendulo tracks the time you spend on activities. You type one line of what you are working on,\n"
-    "for example \"Write offer @Acme #sales\", and start tracking. Pendulo records every span in a local\n"
-    "store, shows the running time in the tray, stops on sleep, screen lock and idle time, lists and\n"
-    "totals the activities in a report, exports CSV and XML, imports XML, and keeps several computers\n"
-    "in step through Dropbox. Its command line works without a display.")
+    "Pendulo tracks the time you spend on activities. You type one line of what\n"
+    "you are working on, for example Write offer @Acme #sales, and start\n"
+    "tracking. Pendulo records every span in a local store, shows the running\n"
+    "time in the tray, stops on sleep, screen lock and idle time, lists and totals\n"
+    "the activities in a report, exports CSV and XML, imports XML, and keeps\n"
+    "several computers in step through Dropbox. Its command line works without\n"
+    "a display.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)

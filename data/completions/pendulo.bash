@@ -16,7 +16,7 @@ _pendulo_options() {
         dropbox) echo --token ;;
         settings) ;;
     esac
-    echo --help
+    echo -h --help --help-all
 }
 
 # Offers the lines of a command's output that start with the word being completed.

@@ -8,7 +8,8 @@ complete -c pendulo -n "not __fish_seen_subcommand_from $verbs" -s h -l help -d 
 complete -c pendulo -n "not __fish_seen_subcommand_from $verbs" -s v -l version -d 'Show the version'
 complete -c pendulo -n "not __fish_seen_subcommand_from $verbs" -a '(pendulo __complete verbs)'
 complete -c pendulo -n "not __fish_seen_subcommand_from $verbs" -a help -d 'Show the help of a command'
-complete -c pendulo -n "__fish_seen_subcommand_from $verbs" -l help -d 'Show the help'
+complete -c pendulo -n "__fish_seen_subcommand_from $verbs" -s h -l help -d 'Show the help'
+complete -c pendulo -n "__fish_seen_subcommand_from $verbs" -l help-all -d 'Show the help'
 complete -c pendulo -n "__fish_seen_subcommand_from help" -a '(pendulo __complete verbs)'
 
 complete -c pendulo -n "__fish_seen_subcommand_from status" -l json -d 'One JSON object'

@@ -29,11 +29,8 @@ QStringList settingKeys(CliSession &session)
     return keys;
 }
 
-// A completion never creates or migrates the store: without one there are no names.
 QStringList tagNames(CliSession &session, bool projects, const QString &prefix)
 {
-    if (!QFileInfo::exists(StoreController::storeFilePath()))
-        return {};
     Context *context = session.mainContext(nullptr);
     if (!context)
         return {};
@@ -54,8 +51,11 @@ int CompletionCommand::run(const QStringList &arguments, const QStringList &verb
         CliSession session;
         names = withPrefix(settingKeys(session), prefix);
     } else if (what == u"projects" || what == u"tasks") {
-        CliSession session;
-        names = tagNames(session, what == u"projects", prefix);
+        // A completion never creates or migrates a store: without one there are no names.
+        if (QFileInfo::exists(StoreController::storeFilePath())) {
+            CliSession session;
+            names = tagNames(session, what == u"projects", prefix);
+        }
     } else {
         return CliStatus::fail(QString::fromLatin1(Verb),
                                QStringLiteral("complete verbs, settings, projects or tasks"),
