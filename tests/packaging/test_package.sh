@@ -49,12 +49,12 @@ done
 grep -q "gnome-keyring" <<<"$(dpkg-deb --field "$deb" Recommends)" || { echo "no Secret Service recommended"; fail=1; }
 
 dpkg-deb -x "$deb" "$work/root"
-bin="$work/root$prefix/bin"
+bin="$work/root/$prefix/bin"
 version=$("$bin/pendulo" --version)
 [ "$version" = "pendulo $(dpkg-deb --field "$deb" Version)" ] || { echo "pendulo --version said: $version"; fail=1; }
 "$bin/pendulo" report --help | grep -q '^Usage: pendulo report' || { echo "pendulo report --help failed"; fail=1; }
 # The program finds the user guide and translations beside itself.
-[ -s "$work/root$prefix/share/pendulo/help/usage.html" ] || fail=1
+[ -s "$work/root/$prefix/share/pendulo/help/usage.html" ] || fail=1
 
 [ $fail -eq 0 ] && echo "package $(basename "$deb") holds $(wc -l <<<"$contents") paths; the programs run"
 exit $fail
