@@ -1451,6 +1451,14 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
         <source>Pendulo: tracking %1</source>
         <translation>Pendulo: erfasst %1</translation>
     </message>
+    <message>
+        <source>Status: tracking %1:%2:%3</source>
+        <translation>Status: erfasst %1:%2:%3</translation>
+    </message>
+    <message>
+        <source>Status: not tracking</source>
+        <translation>Status: keine Erfassung</translation>
+    </message>
 </context>
 <context>
     <name>TrackingCommands</name>
