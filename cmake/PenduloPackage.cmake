@@ -27,9 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://penduloapp.com/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Qt loads its platform (X11, Wayland) and SVG plugins at run time; the tracking service and the tray
-# need a session bus.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
+# Qt loads its platform plugins (X11, Wayland) and the SVG plugins of the icons (libqt6svg6, which no
+# program links) at run time; the tracking service and the tray need a session bus.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, libqt6svg6, default-dbus-session-bus | dbus-session-bus")
 # The Dropbox token lives in a Secret Service (GNOME Keyring, KWallet or KeePassXC); xdg-utils opens
 # addresses and files; Qt's own dialog texts in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

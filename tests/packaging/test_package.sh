@@ -43,7 +43,7 @@ done
 
 # dpkg-shlibdeps found the libraries; the run-time needs are stated.
 depends=$(dpkg-deb --field "$deb" Depends)
-for needed in libqt6widgets6 libqt6dbus6 libsqlite3-0 qt6-qpa-plugins dbus-session-bus; do
+for needed in libqt6widgets6 libqt6dbus6 libsqlite3-0 qt6-qpa-plugins libqt6svg6 dbus-session-bus; do
     grep -q "$needed" <<<"$depends" || { echo "Depends lacks $needed: $depends"; fail=1; }
 done
 grep -q "gnome-keyring" <<<"$(dpkg-deb --field "$deb" Recommends)" || { echo "no Secret Service recommended"; fail=1; }
