@@ -35,8 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # addresses and files; Qt's own dialog texts in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gnome-keyring | kwalletmanager | keepassxc, xdg-utils, qt6-translations-l10n")
-# GNOME shows tray icons (StatusNotifierItem) only with this extension.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator")
+# GNOME shows tray icons (StatusNotifierItem) only with the AppIndicator extension, and passes its light
+# or dark style to Qt programs only through the GTK platform theme.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-shell-extension-appindicator, qt6-gtk-platformtheme")
 
 # What Debian policy wants in every package's documentation folder.
 set(_doc_dir "${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME}")
