@@ -1,5 +1,6 @@
 #include "app/DesktopProgram.h"
 
+#include "app/Translations.h"
 #include "app/controller/DesktopController.h"
 #include "export/ImportStore.h"
 #include "platform/Logging.h"
@@ -37,6 +38,7 @@ int runDesktopProgram(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Pendulo"));
     QApplication::setApplicationVersion(QStringLiteral(PENDULO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.penduloapp.Pendulo"));
+    Translations::install(application);
 
     const QStringList arguments = QApplication::arguments().mid(1);
     SingleInstance instance;

@@ -4,6 +4,7 @@
 #include "app/LaunchArguments.h"
 #include "app/PdTaggedTextFieldCell.h"
 #include "app/StatusTexts.h"
+#include "app/UserGuide.h"
 #include "app/controller/ComputerEventHandler.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
 #include "app/controller/IdleDetection.h"
@@ -15,6 +16,7 @@
 #include "app/controller/TrackingTimers.h"
 #include "app/controller/UrlEventHandler.h"
 #include "app/linux/WindowAttention.h"
+#include "app/window/AboutDialog.h"
 #include "app/window/EditActivityStartTimeWindowController.h"
 #include "app/window/HotKeyRecorder.h"
 #include "app/window/MainWindow.h"
@@ -279,6 +281,7 @@ void Pendulo_AppDelegate::connectMainWindow()
     connect(window, &MainWindow::quitRequested, this, &Pendulo_AppDelegate::requestQuit);
     connect(window, &MainWindow::helpRequested, this, &Pendulo_AppDelegate::showOnlineHelp);
     connect(window, &MainWindow::privacyPolicyRequested, this, &Pendulo_AppDelegate::showPrivacyPolicy);
+    connect(window, &MainWindow::aboutRequested, this, [this] { AboutDialog::open(m_window.get()); });
     connect(window, &MainWindow::editStartTimeRequested, this, &Pendulo_AppDelegate::onEditStartTimeButton);
     connect(window, &MainWindow::syncStatusClicked, this, &Pendulo_AppDelegate::onSyncStatusButton);
     connect(window, &MainWindow::activeChanged, this, [this](bool active) {
@@ -585,7 +588,9 @@ void Pendulo_AppDelegate::showInformation(const QString &title, const QString &t
 void Pendulo_AppDelegate::showOnlineHelp()
 {
     if (m_platform.urlOpener)
-        m_platform.urlOpener->openUrl(onlineHelpBase.resolved(QUrl(QCoreApplication::applicationVersion())));
+        m_platform.urlOpener->openUrl(
+            UserGuide::address(onlineHelpBase, QCoreApplication::applicationVersion(),
+                               UserGuide::installedGuide(), UserGuide::currentNetwork()));
 }
 
 void Pendulo_AppDelegate::showPrivacyPolicy()

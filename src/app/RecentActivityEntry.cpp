@@ -1,5 +1,7 @@
 #include "app/RecentActivityEntry.h"
 
+#include <QCoreApplication>
+
 namespace RecentActivities {
 
 QString menuTitle(const QString &text)
@@ -23,7 +25,7 @@ QString menuTitle(const QString &text)
 
 QString emptyTitle()
 {
-    return QStringLiteral("No previous activities!");
+    return QCoreApplication::translate("RecentActivities", "No previous activities!");
 }
 
 } // namespace RecentActivities

@@ -24,13 +24,13 @@ QString trackingStatus(qint64 elapsedSecs)
     const qint64 hours = elapsedSecs / 3600;
     const qint64 minutes = (elapsedSecs - 3600 * hours) / 60;
     const qint64 seconds = elapsedSecs % 60;
-    return QStringLiteral("Status: tracking %1:%2:%3")
+    return QCoreApplication::translate("StatusTexts", "Status: tracking %1:%2:%3")
         .arg(twoDigits(hours), twoDigits(minutes), twoDigits(seconds));
 }
 
 QString notTrackingStatus()
 {
-    return QStringLiteral("Status: not tracking");
+    return QCoreApplication::translate("StatusTexts", "Status: not tracking");
 }
 
 QString timerText(qint64 elapsedSecs)

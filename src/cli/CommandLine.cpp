@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliStatus.h"
+#include "cli/CompletionCommand.h"
 #include "cli/DoctorCommand.h"
 #include "cli/DropboxCommand.h"
 #include "cli/EditingCommands.h"
@@ -53,6 +54,14 @@ const Verb *verbNamed(const QString &name)
             return &verb;
     }
     return nullptr;
+}
+
+QStringList verbNames()
+{
+    QStringList names;
+    for (const Verb &verb : Verbs)
+        names.append(QLatin1StringView(verb.name).toString());
+    return names;
 }
 
 bool isHelp(const QString &argument)
@@ -155,6 +164,8 @@ int CommandLine::run(int argc, char *argv[])
     }
     if (const Verb *verb = verbNamed(first))
         return verb->run(arguments);
+    if (first == QLatin1StringView(CompletionCommand::Verb))
+        return CompletionCommand::run(arguments, verbNames());
     if (first.startsWith(u'-'))
         return CliStatus::fail(QString(),
                                QStringLiteral("unknown option '%1'; see 'pendulo --help'").arg(first),

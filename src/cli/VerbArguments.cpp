@@ -17,7 +17,9 @@ std::optional<int> VerbArguments::parse(const QStringList &arguments)
     withProgram.prepend(QStringLiteral("pendulo"));
     if (!m_parser.parse(withProgram))
         return CliStatus::fail(m_verb, m_parser.errorText(), CliStatus::UsageError);
-    if (m_parser.isSet(QStringLiteral("help"))) {
+    // --help-all, which the parser adds along with --help, shows the same text: a command has no Qt
+    // options.
+    if (m_parser.isSet(QStringLiteral("help")) || m_parser.isSet(QStringLiteral("help-all"))) {
         CliStatus::print(helpText());
         return CliStatus::Success;
     }

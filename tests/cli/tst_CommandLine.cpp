@@ -716,6 +716,9 @@ private Q_SLOTS:
                                    << QStringList{"pendulo export", "--format", "--output", "--invoiced"};
         QTest::newRow("import") << QStringList{"import", "--help"}
                                 << QStringList{"--dry-run", "--from <FORMAT>", "timewarrior", "watson-log"};
+        // The parser's --help-all shows the help too, rather than running the command.
+        QTest::newRow("--help-all") << QStringList{"report", "--help-all"}
+                                    << QStringList{"pendulo report", "--period"};
         QTest::newRow("settings") << QStringList{"settings", "--help"}
                                   << QStringList{"csv_row_format", "xml_properties", "401", "Project name"};
     }

@@ -2,8 +2,11 @@
 //   pendulo-gallery window-idle | window-error | window-tracking | completion | tray-icons [file.png]
 //   pendulo-gallery preferences-general | preferences-csv | preferences-xml | preferences-sync [font size]
 // "tray-icons" with a file name writes the renderings, enlarged, into that PNG instead of showing them.
+// The program's translations for the session's language are loaded (LANGUAGE=de shows German);
+// PENDULO_GALLERY_DARK=1 gives the Fusion style a dark palette, as a dark desktop theme does.
 
 #include "app/StatusTexts.h"
+#include "app/Translations.h"
 #include "app/tray/TrayIconRenderer.h"
 #include "app/window/MainWindow.h"
 #include "app/window/MessageLine.h"
@@ -109,9 +112,36 @@ int showPreferences(const QString &page, int pointSize)
     return status;
 }
 
+// The colours a dark desktop theme passes to Qt programs.
+void useDarkPalette()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2c, 0x2c, 0x2c));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::ToolTipText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x9a, 0x9a, 0x9a));
+    dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x78, 0xae, 0xed));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(dark);
+}
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    Translations::install(application);
+    if (qEnvironmentVariableIntValue("PENDULO_GALLERY_DARK"))
+        useDarkPalette();
     const QStringList arguments = QApplication::arguments();
     const QString scene = arguments.value(1, QStringLiteral("window-idle"));
 
@@ -142,7 +172,8 @@ int main(int argc, char *argv[])
     });
 
     if (scene == QLatin1String("window-error")) {
-        window.errorLabel()->showError(QStringLiteral("Stop previous activity before tracking new!"));
+        window.errorLabel()->showError(
+            QCoreApplication::translate("TrackingCommands", "Stop previous activity before tracking new!"));
     }
     if (scene == QLatin1String("window-error") || scene == QLatin1String("window-tracking")) {
         window.setTrackingState(true, false);
@@ -151,8 +182,8 @@ int main(int argc, char *argv[])
         window.statusbarView()->setSyncStatus(PDMainWindowStatusbarView::SyncFinished, 1);
     }
     if (scene == QLatin1String("window-tracking"))
-        window.errorLabel()->showInfo(
-            QStringLiteral("Tip: press \"Update activity\" to update current activity!"));
+        window.errorLabel()->showInfo(QCoreApplication::translate(
+            "TrackingCommands", "Tip: press \"Update activity\" to update current activity!"));
     window.show();
     window.activateWindow();
 

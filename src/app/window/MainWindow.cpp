@@ -176,6 +176,9 @@ void MainWindow::buildMenuBar()
     QMenu *helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->addAction(tr("Pendulo &Help"), QKeySequence::HelpContents, this, &MainWindow::helpRequested);
     helpMenu->addAction(tr("&Privacy Policy"), this, &MainWindow::privacyPolicyRequested);
+    helpMenu->addSeparator();
+    QAction *about = helpMenu->addAction(tr("&About Pendulo"), this, &MainWindow::aboutRequested);
+    about->setMenuRole(QAction::AboutRole);
 
     m_startAction->setData(int(StartTag));
     m_recentMenu->menuAction()->setData(int(RecentTag));

@@ -80,6 +80,7 @@ Q_SIGNALS:
     void quitRequested();
     void helpRequested();
     void privacyPolicyRequested();
+    void aboutRequested();
     void editStartTimeRequested();
     void syncStatusClicked();
     // The window became (true) or stopped being (false) the active window.
