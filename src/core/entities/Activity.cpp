@@ -153,7 +153,9 @@ void Activity::setTasks(const QList<Task *> &tasks)
             distinct.append(task);
         }
     }
-    if (distinct == this->tasks())
+    // std::equal rather than QList's ==, which hands memcmp the null data of two empty lists.
+    const QList<Task *> current = this->tasks();
+    if (std::equal(distinct.cbegin(), distinct.cend(), current.cbegin(), current.cend()))
         return;
     willChange();
     m_tasks = distinct;
