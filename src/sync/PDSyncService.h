@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/PdResult.h"
 #include "core/store/ObjectId.h"
-#include "core/time/PDMonthDateRange.h"
 #include "core/time/PDMonthYearRange.h"
 #include "sync/PDSyncServiceBackend.h"
 #include "sync/PDTmpSyncFile.h"
@@ -9,6 +9,7 @@
 #include "sync/SyncRunLog.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,22 +21,21 @@
 #include <memory>
 #include <optional>
 
-class Activity;
-class ActivityHashItem;
 class Context;
-struct PdError;
 class PdSettings;
-struct SyncActivityRecord;
-class SyncRecords;
+class SyncDeletedIndex;
+class SyncMonthFiles;
+class SyncStepRelay;
 
 // One sync run: merges the remote files that changed into the store and writes back the months that
 // changed here. Made for one run and dropped afterwards.
 //
-// The run works in its own private store context on a worker thread of its own, one step at a time:
-// every step is posted to that thread and ends by starting the next one, directly or from a backend
-// completion (which may arrive on any thread and is posted back). Any error ends the chain. Observers
-// connect to the four signals, which are always emitted on the thread that owns this object (the main
-// thread); connections go away with their receivers, so observers are held weakly.
+// The run is a fixed list of steps (see Step), worked through on a worker thread of its own with a
+// private store context. A step either ends at once, or starts a backend operation whose completion (on
+// any thread) is carried back to the worker by a queued connection with the worker as receiver context,
+// so that a completion arriving after the run is gone is dropped by Qt. Cancellation is looked at and
+// failures end the run in one place, the step loop (runSteps). Observers connect to the four signals,
+// which are always emitted on the thread that owns this object (the main thread).
 class PDSyncService : public QObject
 {
     Q_OBJECT
@@ -85,7 +85,29 @@ public:
     Q_SIGNAL void syncServiceCancelled(PDSyncService *service);
 
 private:
-    struct Gate;
+    // The steps of a run, in order.
+    enum class Step
+    {
+        PrepareCache,
+        ConnectBackend,
+        FetchChanges,
+        MergeDeletedIndex,
+        MergeMonthFiles,
+        UploadDeletedIndex,
+        ExportMonths,
+        CleanUpFiles,
+        Done,
+    };
+    // How a step ended: done (the next step follows), again (the same step once more, for the next file
+    // or month), waiting for a backend completion, or failed (reported).
+    enum class Outcome
+    {
+        Done,
+        Again,
+        Waiting,
+        Failed,
+        Finished, // the steps left have nothing to do
+    };
 
     // Reporting.
     void logMessage(const QString &message);
@@ -95,57 +117,39 @@ private:
     {
         delegateNotifyError(QStringLiteral("Error occurred"), details);
     }
-    void reportStorageError(const QString &format, const PdError &error);
+    Outcome fail(const PdError &error);
     void delegateNotifyCanceled();
-    bool returnAndCancel();
-    bool saveMOC();
+    void delegateNotifySuccess();
     void emitOnOwnerThread(std::function<void()> emission);
 
-    // Runs a function as the next step on the worker thread (from any thread); dropped once the run is
-    // gone. Completions capture a poster, never the run itself.
-    using Poster = std::function<void(std::function<void()>)>;
-    Poster poster() const;
-    void post(std::function<void()> step) const;
+    // The step loop, on the worker thread.
+    void runSteps(Outcome outcome);
+    Outcome runStep(Step step);
+    // Runs `work` on the worker thread (from any thread); dropped once the run is gone.
+    using StepSender = std::function<void(std::function<void()> work)>;
+    StepSender stepSender() const;
+    Outcome doneOr(const PdResult<void> &result);
+    Outcome againOr(const PdResult<void> &result);
+    static bool isCancellable(Step step);
+    bool returnAndCancel();
 
-    // Fetch and merge.
-    void startRun();
-    bool prepareLocalCache();
-    bool ensureCacheFiles();
-    std::optional<QList<PDTmpSyncFile>> getAllSyncFiles();
-    void fetchChanges();
-    void fetchedChanges(const std::optional<QList<PDTmpSyncFile>> &files, bool fullFetch);
-    bool processRemoteChanges(const std::optional<QList<PDTmpSyncFile>> &files, bool fullFetch,
-                              std::optional<PDTmpSyncFile> *deletedIndex);
-    void mergeNextFile();
-    void downloadedMonthFile(const PDTmpSyncFile &file, bool exists);
-    bool mergeJSONFile(PDTmpSyncFile file, const QString &path);
+    // The steps.
+    Outcome prepareCache();
+    Outcome connectBackend();
+    Outcome fetchChanges();
+    Outcome mergeDeletedIndex();
+    Outcome mergeNextMonthFile();
+    Outcome uploadDeletedIndex();
+    Outcome exportNextMonth();
+    Outcome cleanUpNextFile();
 
-    // Deleted activities.
-    void fetchDeletedActivities(std::optional<PDTmpSyncFile> remote);
-    std::optional<bool> shouldFetchDeletedActivities(std::optional<PDTmpSyncFile> &remote);
-    void mergeDeletedActivitiesJSON(PDTmpSyncFile remote, const QString &path);
-    std::optional<PDTmpSyncFile> getDeletedSyncFile();
-    bool shouldUploadDeletedFile(std::optional<PDTmpSyncFile> *file, QString *path,
-                                 QList<ObjectId> *uploadedTombstones);
-    void uploadedDeletedFile(const PDTmpSyncFile &file, const QString &newRevisionValue,
-                             const QList<ObjectId> &uploadedTombstones);
-
-    // Export, upload and clean-up.
-    void uploadChanges();
-    void uploadActivities();
-    QList<Activity *> writableActivities(const QList<Activity *> &activities);
-    void exportNextFile();
-    void uploadedMonthFile(const PDMonthDateRange &month, const QString &hash,
-                           const QString &newRevisionValue);
-    void deletedEmptyMonth(const PDTmpSyncFile &file);
-    void cleanupFiles();
-    void cleanupNextFile();
-    void cleanedUpFile(const PDTmpSyncFile &file);
-    void delegateNotifySuccess();
+    // Parts of the fetch.
+    Outcome fetchedChanges(const std::optional<QList<PDTmpSyncFile>> &files, bool fullFetch);
+    PdResult<void> forgetForeignRecords();
+    PdResult<void> takeRemoteChanges(const std::optional<QList<PDTmpSyncFile>> &files, bool fullFetch);
+    PdResult<void> forgetUnlistedFiles(const QList<PDTmpSyncFile> &listed);
+    PdResult<void> saveMOC(const QString &place = QString());
     void cleanupCachesDir();
-
-    QString cachePath(const QString &fileName) const;
-    SyncRecords syncRecords() const;
 
     std::shared_ptr<PDSyncServiceBackend> m_syncBackend;
     ObjectId m_currentActivityID;
@@ -155,19 +159,25 @@ private:
     SyncCacheFolder m_cacheFolder;
 
     std::atomic<int> m_syncStatus = NotStarted;
+    // A cancel before the run started: the run then never starts.
+    QMutex m_startMutex;
+    bool m_cancelledBeforeStart = false;
     SyncRunLog m_log;
 
     QThread m_thread;
     std::unique_ptr<QObject> m_worker;
-    std::shared_ptr<Gate> m_gate;
+    std::shared_ptr<SyncStepRelay> m_relay;
 
     // Worker thread only.
     bool m_ended = false;
+    Step m_step = Step::PrepareCache;
+    std::unique_ptr<SyncMonthFiles> m_monthFiles;
+    std::unique_ptr<SyncDeletedIndex> m_deletedIndex;
+    std::optional<PDTmpSyncFile> m_remoteDeletedIndex;
     QList<PDTmpSyncFile> m_filesToMerge;
     QList<PDTmpSyncFile> m_storeFileCacheAfterMerge;
     PDMonthYearRange m_exportRange;
-    PDMonthDateRange m_currentMonth;
+    bool m_exportStarted = false;
     QList<PDTmpSyncFile> m_filesToCleanup;
-    // Elements of month files and activities of the store left out for breaking the activity rules.
-    int m_skippedElements = 0;
+    bool m_cleanupStarted = false;
 };

@@ -29,16 +29,6 @@ bool folderMatches(const QRegularExpressionMatch &match, const QString &pathPref
     return match.hasCaptured(1) && match.captured(1) == pathPrefix;
 }
 
-QList<PDSyncFile *> recordsNamed(Context &context, const QString &name, bool *ok, PdError *error)
-{
-    PdError failure;
-    const QList<PDSyncFile *> records = SyncRecords(context).syncFilesNamed(name, &failure);
-    *ok = !failure;
-    if (failure && error)
-        *error = failure;
-    return records;
-}
-
 } // namespace
 
 PDTmpSyncFile::PDTmpSyncFile(qint64 year, qint64 month, qint64 syncMethod, const QString &revisionValue)
@@ -131,12 +121,12 @@ QString PDTmpSyncFile::name() const
     return QStringLiteral("%1-%2").arg(m_year).arg(m_month, 2, 10, QLatin1Char('0'));
 }
 
-bool PDTmpSyncFile::store(Context &context, PdError *error) const
+PdResult<void> PDTmpSyncFile::store(Context &context) const
 {
-    bool ok = false;
-    const QList<PDSyncFile *> found = recordsNamed(context, name(), &ok, error);
-    if (!ok)
-        return false;
+    const PdResult<QList<PDSyncFile *>> records = SyncRecords(context).syncFilesNamed(name());
+    if (!records)
+        return records.error();
+    const QList<PDSyncFile *> &found = *records;
     PDSyncFile *record = nullptr;
     if (found.size() == 1) {
         record = found.first();
@@ -148,16 +138,15 @@ bool PDTmpSyncFile::store(Context &context, PdError *error) const
     record->setName(name());
     record->setRevision(revision());
     record->setActivityHash(m_activityHash);
-    return true;
+    return {};
 }
 
-bool PDTmpSyncFile::remove(Context &context, PdError *error) const
+PdResult<void> PDTmpSyncFile::remove(Context &context) const
 {
-    bool ok = false;
-    const QList<PDSyncFile *> found = recordsNamed(context, name(), &ok, error);
-    if (!ok)
-        return false;
-    for (PDSyncFile *record : found)
+    const PdResult<QList<PDSyncFile *>> records = SyncRecords(context).syncFilesNamed(name());
+    if (!records)
+        return records.error();
+    for (PDSyncFile *record : *records)
         context.deleteObject(record);
-    return true;
+    return {};
 }

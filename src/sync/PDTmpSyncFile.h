@@ -1,11 +1,12 @@
 #pragma once
 
+#include "core/PdResult.h"
+
 #include <QString>
 
 #include <optional>
 
 class Context;
-struct PdError;
 class PDSyncFile;
 
 // Description of one remote sync file during a run: a month file "YYYY-MM.json" or the deleted index
@@ -60,10 +61,10 @@ public:
     QString revision() const { return composedRevision(m_syncMethod, m_revisionValue); }
 
     // Writes the record of this file (name, composed revision, hash) into the context, leaving exactly
-    // one record of that name. Does not save. False when the records cannot be read.
-    bool store(Context &context, PdError *error = nullptr) const;
-    // Deletes every record of this file's name. Does not save. False when the records cannot be read.
-    bool remove(Context &context, PdError *error = nullptr) const;
+    // one record of that name. Does not save. Fails when the records cannot be read.
+    PdResult<void> store(Context &context) const;
+    // Deletes every record of this file's name. Does not save. Fails when the records cannot be read.
+    PdResult<void> remove(Context &context) const;
 
     bool operator==(const PDTmpSyncFile &other) const = default;
 

@@ -1,5 +1,7 @@
 #include "sync/SyncStoreMerge.h"
 
+#include "sync/SyncFailure.h"
+
 #include "platform/Logging.h"
 #include "sync/ActivityHashItem.h"
 #include "sync/SyncJson.h"
@@ -32,8 +34,8 @@ void applyRecord(Activity *activity, const SyncActivityRecord &record)
 } // namespace
 
 // Applies the elements in file order; the records of their uids are read a batch at a time.
-QString SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &records,
-                                       QList<ActivityHashItem> *hashItems)
+PdResult<void> SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &records,
+                                              QList<ActivityHashItem> *hashItems)
 {
     QHash<QString, QList<DeletedActivity *>> tombstonesByUid;
     QHash<QString, Activity *> activityByUid;
@@ -43,21 +45,18 @@ QString SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &records,
         QVariantList uids;
         for (qsizetype i = start; i < end; ++i)
             uids.append(records.at(i).uid);
-        PdError error;
-        const QList<DeletedActivity *> tombstones = SyncRecords(m_context).tombstonesWithUids(uids, &error);
-        if (error) {
-            return QStringLiteral("Failed to check if activity is deleted");
-        }
-        for (DeletedActivity *tombstone : tombstones) {
+        const PdResult<QList<DeletedActivity *>> tombstones = SyncRecords(m_context).tombstonesWithUids(uids);
+        if (!tombstones)
+            return SyncFailure::message(QStringLiteral("Failed to check if activity is deleted"));
+        for (DeletedActivity *tombstone : *tombstones) {
             QList<DeletedActivity *> &known = tombstonesByUid[tombstone->uid()];
             if (!known.contains(tombstone))
                 known.append(tombstone);
         }
-        const QList<Activity *> activities = SyncRecords(m_context).activitiesWithUids(uids, &error);
-        if (error) {
-            return QStringLiteral("Failed to process activity!");
-        }
-        for (Activity *activity : activities) {
+        const PdResult<QList<Activity *>> activities = SyncRecords(m_context).activitiesWithUids(uids);
+        if (!activities)
+            return SyncFailure::message(QStringLiteral("Failed to process activity!"));
+        for (Activity *activity : *activities) {
             if (!activityByUid.contains(activity->uid()))
                 activityByUid.insert(activity->uid(), activity);
         }
@@ -92,20 +91,20 @@ QString SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &records,
             activityByUid.insert(record.uid, inserted);
         }
     }
-    return QString();
+    return {};
 }
 
-QString SyncStoreMerge::takeOverTombstones(const QList<ActivityHashItem> &entries)
+PdResult<void> SyncStoreMerge::takeOverTombstones(const QList<ActivityHashItem> &entries)
 {
     for (const ActivityHashItem &entry : entries) {
-        PdError error;
-        const QList<DeletedActivity *> local = SyncRecords(m_context).tombstonesWithUid(entry.uid(), &error);
-        if (error) {
+        const PdResult<QList<DeletedActivity *>> local =
+            SyncRecords(m_context).tombstonesWithUid(entry.uid());
+        if (!local) {
             m_context.rollback();
-            return QStringLiteral("Local storage error (7): %1").arg(error.description);
+            return SyncFailure::storage(QStringLiteral("7"), local.error());
         }
         bool localIsLater = false;
-        for (DeletedActivity *tombstone : local) {
+        for (DeletedActivity *tombstone : *local) {
             if (SyncMergePolicy::deletionAgainstDeletion(tombstone->deletedAt(), entry.modifiedAt()) ==
                 SyncMergePolicy::Winner::Local)
                 localIsLater = true;
@@ -114,13 +113,13 @@ QString SyncStoreMerge::takeOverTombstones(const QList<ActivityHashItem> &entrie
         }
         if (localIsLater)
             continue;
-        const QList<Activity *> activities = SyncRecords(m_context).activitiesWithUid(entry.uid(), &error);
-        if (error) {
+        const PdResult<QList<Activity *>> activities = SyncRecords(m_context).activitiesWithUid(entry.uid());
+        if (!activities) {
             m_context.rollback();
-            return QStringLiteral("Local storage error (8): %1").arg(error.description);
+            return SyncFailure::storage(QStringLiteral("8"), activities.error());
         }
         const bool editedLater =
-            std::any_of(activities.begin(), activities.end(), [&](const Activity *activity) {
+            std::any_of(activities->begin(), activities->end(), [&](const Activity *activity) {
                 return SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), entry.modifiedAt());
             });
         if (editedLater)
@@ -133,27 +132,25 @@ QString SyncStoreMerge::takeOverTombstones(const QList<ActivityHashItem> &entrie
     PdError error;
     if (!m_context.save(&error)) {
         m_context.rollback();
-        return QStringLiteral("Local storage error (9): %1").arg(error.description);
+        return SyncFailure::storage(QStringLiteral("9"), error);
     }
-    return QString();
+    return {};
 }
 
-QString SyncStoreMerge::applyTombstones()
+PdResult<void> SyncStoreMerge::applyTombstones()
 {
-    PdError error;
-    const QList<DeletedActivity *> tombstones = SyncRecords(m_context).allTombstones(&error);
-    if (error) {
-        return QStringLiteral("Local storage error (10): %1").arg(error.description);
-    }
-    for (DeletedActivity *tombstone : tombstones) {
-        const QList<Activity *> activities =
-            SyncRecords(m_context).activitiesWithUid(tombstone->uid(), &error);
-        if (error) {
+    const PdResult<QList<DeletedActivity *>> tombstones = SyncRecords(m_context).allTombstones();
+    if (!tombstones)
+        return SyncFailure::storage(QStringLiteral("10"), tombstones.error());
+    for (DeletedActivity *tombstone : *tombstones) {
+        const PdResult<QList<Activity *>> activities =
+            SyncRecords(m_context).activitiesWithUid(tombstone->uid());
+        if (!activities) {
             m_context.rollback();
-            return QStringLiteral("Local storage error (11): %1").arg(error.description);
+            return SyncFailure::storage(QStringLiteral("11"), activities.error());
         }
         bool outranked = false;
-        for (Activity *activity : activities) {
+        for (Activity *activity : *activities) {
             if (SyncMergePolicy::editOutranksDeletion(activity->modifiedAt(), tombstone->deletedAt()))
                 outranked = true;
             else
@@ -162,9 +159,10 @@ QString SyncStoreMerge::applyTombstones()
         if (outranked)
             m_context.deleteObject(tombstone);
     }
+    PdError error;
     if (!m_context.save(&error)) {
         m_context.rollback();
-        return QStringLiteral("Local storage error (12): %1").arg(error.description);
+        return SyncFailure::storage(QStringLiteral("12"), error);
     }
-    return QString();
+    return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PdResult.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,8 +10,8 @@ class Context;
 struct SyncActivityRecord;
 
 // Applies what a sync folder holds to the store, deciding each conflict with SyncMergePolicy. Changes
-// stay pending in the context; the caller saves or rolls back. Each step gives the message of its
-// failure, or a null string.
+// stay pending in the context; the caller saves or rolls back. A failed step gives the error whose
+// description is the message to report.
 class SyncStoreMerge
 {
 public:
@@ -18,12 +20,13 @@ public:
     {}
 
     // The activities of a month file in file order; `hashItems` receives those that are kept.
-    QString applyMonthFile(const QList<SyncActivityRecord> &records, QList<ActivityHashItem> *hashItems);
+    PdResult<void> applyMonthFile(const QList<SyncActivityRecord> &records,
+                                  QList<ActivityHashItem> *hashItems);
     // The entries of the deleted index become tombstones here, unless a later local deletion or edit
     // outranks them (saved).
-    QString takeOverTombstones(const QList<ActivityHashItem> &entries);
+    PdResult<void> takeOverTombstones(const QList<ActivityHashItem> &entries);
     // Every tombstone deletes the activities it outranks, or goes when an edit outranks it (saved).
-    QString applyTombstones();
+    PdResult<void> applyTombstones();
 
 private:
     Context &m_context;

@@ -20,6 +20,15 @@ class TestSyncRecords : public QObject
         return out;
     }
 
+    // The value of a query; a failure is kept in `error` and gives an empty value.
+    template <class T> static T valueOf(const PdResult<T> &result, PdError *error)
+    {
+        if (result)
+            return result.value();
+        *error = result.error();
+        return T();
+    }
+
 private Q_SLOTS:
     void monthBoundaries()
     {
@@ -38,14 +47,14 @@ private Q_SLOTS:
 
         SyncRecords records(context);
         PdError error;
-        QCOMPARE(records.monthsWithActivities(&error), QList<int>({201602, 201603, 201604}));
+        QCOMPARE(valueOf(records.monthsWithActivities(), &error), QList<int>({201602, 201603, 201604}));
         const PDMonthDateRange march = *PDMonthDateRange::withYear(2016, 3);
         // A start within the fraction of the month's last second belongs to the month.
-        QCOMPARE(records.countActivitiesOfMonth(march, &error), 2);
-        QCOMPARE(texts(records.activitiesOfMonth(march, ObjectId(), &error)).size(), 2);
-        QCOMPARE(texts(records.activitiesOfMonth(march, tracked->objectId(), &error)),
+        QCOMPARE(valueOf(records.countActivitiesOfMonth(march), &error), 2);
+        QCOMPARE(texts(valueOf(records.activitiesOfMonth(march, ObjectId()), &error)).size(), 2);
+        QCOMPARE(texts(valueOf(records.activitiesOfMonth(march, tracked->objectId()), &error)),
                  QStringList({QStringLiteral("march")}));
-        QCOMPARE(records.countActivitiesOfMonth(*PDMonthDateRange::withYear(2016, 2), &error), 1);
+        QCOMPARE(valueOf(records.countActivitiesOfMonth(*PDMonthDateRange::withYear(2016, 2)), &error), 1);
         QVERIFY(!error);
     }
 
@@ -58,11 +67,12 @@ private Q_SLOTS:
         Activity *b = StoreFixture::saveActivity(context, QStringLiteral("b"), nine, nine.addSecs(60));
         SyncRecords records(context);
         PdError error;
-        QCOMPARE(texts(records.activitiesWithUids({a->uid(), b->uid(), QStringLiteral("missing")}, &error)),
+        QCOMPARE(texts(valueOf(records.activitiesWithUids({a->uid(), b->uid(), QStringLiteral("missing")}),
+                               &error)),
                  QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-        QCOMPARE(records.activitiesWithUid(b->uid(), &error), QList<Activity *>({b}));
-        QVERIFY(records.tombstonesWithUids({a->uid()}, &error).isEmpty());
-        QCOMPARE(records.countUnsyncedTombstones(&error), 0);
+        QCOMPARE(valueOf(records.activitiesWithUid(b->uid()), &error), QList<Activity *>({b}));
+        QVERIFY(valueOf(records.tombstonesWithUids({a->uid()}), &error).isEmpty());
+        QCOMPARE(valueOf(records.countUnsyncedTombstones(), &error), 0);
         QVERIFY(!error);
     }
 };

@@ -166,14 +166,11 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         QTest::newRow("seed 7") << 7u;
         QTest::newRow("seed 2016") << 2016u;
+        // Deletes an activity without tasks: under the sanitizers it once met undefined behaviour there.
+        QTest::newRow("seed 2") << 2u;
     }
     void threeComputersConvergeAfterFaults()
     {
-#ifdef __SANITIZE_ADDRESS__
-        // Under the sanitizers a run with injected hangs can outlast the wait for it; the soak runs in the
-        // plain build, where its timing holds.
-        QSKIP("the soak's timing does not hold under the sanitizers");
-#endif
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         QElapsedTimer elapsed;

@@ -653,6 +653,26 @@ private Q_SLOTS:
         QCOMPARE(service.activityLog(), QStringLiteral("Cancelling sync operation..."));
     }
 
+    // The manager may have queued sync() before the cancel came: the run told its observers it ended,
+    // so it must not start afterwards.
+    void aRunCancelledBeforeStartNeverStarts()
+    {
+        computer().addActivity(QStringLiteral("Local"), day(4, 5), day(4, 5, 11));
+        PDSyncService service(std::make_shared<InMemoryBackend>(m_remote), {},
+                              computer().store().newContext(true));
+        service.setLocalCacheFolder(m_folder->filePath(QStringLiteral("cancelled-cache")));
+        QSignalSpy cancelled(&service, &PDSyncService::syncServiceCancelled);
+        QSignalSpy finished(&service, &PDSyncService::syncServiceFinish);
+        service.cancel();
+        service.sync();
+        // A started run would be Running as sync() returns.
+        QCOMPARE(service.syncStatus(), PDSyncService::NotStarted);
+        QCoreApplication::processEvents();
+        QCOMPARE(cancelled.count(), 1);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(m_remote->operationCount(Operation::Fetch), 0);
+    }
+
     void destroyingARunningServiceIsSafe()
     {
         computer().addActivity(QStringLiteral("Local"), day(4, 5), day(4, 5, 11));

@@ -20,6 +20,17 @@
 const QString Activity::durationErrorDomain = QStringLiteral("activity_duration");
 const QString Activity::durationErrorReason = QStringLiteral("Duration must be atleast one second long");
 
+const EntityTable &Activity::storedTable()
+{
+    static const EntityTable table{
+        EntityType::Activity,
+        "activity",
+        {"uid", "text", "time_from", "time_to", "created_at", "modified_at", "is_invoiced", "year_month",
+         "project_id"},
+        [](Context *context) { return std::unique_ptr<StoredObject>(new Activity(context)); }};
+    return table;
+}
+
 Activity::Activity(Context *context)
     : StoredObject(context)
 {}
@@ -142,7 +153,9 @@ void Activity::setTasks(const QList<Task *> &tasks)
             distinct.append(task);
         }
     }
-    if (distinct == this->tasks())
+    // std::equal rather than QList's ==, which hands memcmp the null data of two empty lists.
+    const QList<Task *> current = this->tasks();
+    if (std::equal(distinct.cbegin(), distinct.cend(), current.cbegin(), current.cend()))
         return;
     willChange();
     m_tasks = distinct;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/EntityTable.h"
+
 #include "core/store/StoredObject.h"
 #include "core/store/StoredTime.h"
 
@@ -18,6 +20,8 @@ class Activity : public StoredObject
 {
 public:
     static constexpr EntityType entityType = EntityType::Activity;
+    // The table, columns and factory of the entity, as the store registers them.
+    static const EntityTable &storedTable();
     EntityType entity() const override { return entityType; }
 
     // Domain, code and reason of the error for an activity shorter than one second.
@@ -71,9 +75,10 @@ protected:
     void replaceRelated(StoredObject *from, StoredObject *to) override;
     QVariantList columnValues() const override;
     void setColumnValues(const QVariantList &values) override;
+    void didSave() override { tasksWritten(); }
 
 private:
-    friend class Context;
+    friend class ContextWriter;
     explicit Activity(Context *context);
 
     void recomputeDuration();

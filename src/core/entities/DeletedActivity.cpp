@@ -28,6 +28,16 @@ void DeletedActivity::setSynced(bool synced)
     m_synced = synced;
 }
 
+const EntityTable &DeletedActivity::storedTable()
+{
+    static const EntityTable table{
+        EntityType::DeletedActivity,
+        "deleted_activity",
+        {"uid", "deleted_at", "is_synced"},
+        [](Context *context) { return std::unique_ptr<StoredObject>(new DeletedActivity(context)); }};
+    return table;
+}
+
 DeletedActivity *DeletedActivity::deleteActivity(Activity *activity, Context &context)
 {
     DeletedActivity *tombstone = context.insertDeletedActivity();

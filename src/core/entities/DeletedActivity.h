@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/EntityTable.h"
+
 #include "core/store/StoredObject.h"
 
 #include <QDateTime>
@@ -12,6 +14,8 @@ class DeletedActivity : public StoredObject
 {
 public:
     static constexpr EntityType entityType = EntityType::DeletedActivity;
+    // The table, columns and factory of the entity, as the store registers them.
+    static const EntityTable &storedTable();
     EntityType entity() const override { return entityType; }
 
     QString uid() const { return m_uid; }
@@ -30,7 +34,6 @@ protected:
     void setColumnValues(const QVariantList &values) override;
 
 private:
-    friend class Context;
     explicit DeletedActivity(Context *context)
         : StoredObject(context)
     {}

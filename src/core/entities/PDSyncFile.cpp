@@ -4,6 +4,15 @@
 
 #include <QStringList>
 
+const EntityTable &PDSyncFile::storedTable()
+{
+    static const EntityTable table{
+        EntityType::SyncFile, "sync_file", {"name", "revision", "activity_hash"}, [](Context *context) {
+            return std::unique_ptr<StoredObject>(new PDSyncFile(context));
+        }};
+    return table;
+}
+
 void PDSyncFile::setName(const QString &name)
 {
     if (name == m_name && name.isNull() == m_name.isNull())

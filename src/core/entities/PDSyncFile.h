@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/EntityTable.h"
+
 #include "core/store/StoredObject.h"
 
 #include <QString>
@@ -12,6 +14,8 @@ class PDSyncFile : public StoredObject
 {
 public:
     static constexpr EntityType entityType = EntityType::SyncFile;
+    // The table, columns and factory of the entity, as the store registers them.
+    static const EntityTable &storedTable();
     EntityType entity() const override { return entityType; }
 
     QString name() const { return m_name; }
@@ -34,7 +38,6 @@ protected:
     void setColumnValues(const QVariantList &values) override;
 
 private:
-    friend class Context;
     explicit PDSyncFile(Context *context)
         : StoredObject(context)
     {}

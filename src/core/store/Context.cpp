@@ -6,6 +6,8 @@
 #include "core/entities/PDSyncFile.h"
 #include "core/entities/Project.h"
 #include "core/entities/Task.h"
+#include "core/store/ContextWriter.h"
+#include "core/store/EntityTable.h"
 #include "core/store/ObjectStore.h"
 #include "core/store/SqlValues.h"
 #include "core/store/StoreErrors.h"
@@ -25,72 +27,6 @@
 
 namespace {
 
-struct Table
-{
-    Table(const char *tableName, const QStringList &tableColumns)
-        : name(tableName)
-        , columns(tableColumns)
-    {
-        const QLatin1String table(name);
-        const QString list = columns.join(QStringLiteral(", "));
-        QStringList placeholders;
-        QStringList assignments;
-        for (const QString &column : columns) {
-            placeholders.append(QStringLiteral("?"));
-            assignments.append(column + QStringLiteral(" = ?"));
-        }
-        select = QStringLiteral("SELECT id, %1 FROM %2").arg(list, table);
-        QString insertText = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(table, list, placeholders.join(QStringLiteral(", ")));
-        // Another context may have created the same name since this one looked: take over its row.
-        if (columns.contains(QStringLiteral("name_key")))
-            insertText += QStringLiteral(" ON CONFLICT(name_key) DO NOTHING");
-        insert = insertText.toStdString();
-        update = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?")
-                     .arg(table, assignments.join(QStringLiteral(", ")))
-                     .toStdString();
-        remove = QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table).toStdString();
-        selectById = (select + QStringLiteral(" WHERE id = ?")).toStdString();
-    }
-
-    const char *name;
-    QStringList columns;
-    QString select;
-    std::string insert;
-    std::string update;
-    std::string remove;
-    std::string selectById;
-};
-
-const Table &tableOf(EntityType entity)
-{
-    static const Table activity{"activity",
-                                {"uid", "text", "time_from", "time_to", "created_at", "modified_at",
-                                 "is_invoiced", "year_month", "project_id"}};
-    static const Table project{"project", {"name", "name_key", "position", "visible"}};
-    static const Table task{"task", {"name", "name_key", "position", "visible"}};
-    static const Table deleted{"deleted_activity", {"uid", "deleted_at", "is_synced"}};
-    static const Table syncFile{"sync_file", {"name", "revision", "activity_hash"}};
-    switch (entity) {
-    case EntityType::Activity:
-        return activity;
-    case EntityType::Project:
-        return project;
-    case EntityType::Task:
-        return task;
-    case EntityType::DeletedActivity:
-        return deleted;
-    case EntityType::SyncFile:
-        break;
-    }
-    return syncFile;
-}
-
-QString selectSql(EntityType entity)
-{
-    return tableOf(entity).select;
-}
-
 QVariantList readValues(SQLite::Statement &query, int firstColumn, int count)
 {
     QVariantList values;
@@ -100,28 +36,11 @@ QVariantList readValues(SQLite::Statement &query, int firstColumn, int count)
     return values;
 }
 
-bool isTag(EntityType entity)
+// Tags are the records other objects refer to; only their going concerns the others.
+bool isReferenced(EntityType entity)
 {
-    return entity == EntityType::Project || entity == EntityType::Task;
+    return EntityTable::of(entity).isUniqueByNameKey;
 }
-
-bool isPending(const StoredObject *object)
-{
-    return object->state() == StoredObject::State::Inserted ||
-           object->state() == StoredObject::State::Updated;
-}
-
-// Whether an index entry still names a pending tag with that key.
-bool isPendingTagWithKey(const StoredObject *object, const QString &key)
-{
-    return isPending(object) && static_cast<const TagEntity *>(object)->nameKey() == key;
-}
-
-// The record an object with pending changes was to update is gone.
-struct ObjectGone : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
 
 } // namespace
 
@@ -176,42 +95,40 @@ StoredObject *Context::adopt(std::unique_ptr<StoredObject> object)
     return m_objects.back().get();
 }
 
-template <class T> T *Context::insertObject()
+StoredObject *Context::insertObject(EntityType entity)
 {
-    T *object = static_cast<T *>(adopt(std::unique_ptr<StoredObject>(new T(this))));
+    StoredObject *object = adopt(EntityTable::of(entity).make(this));
     object->m_state = StoredObject::State::Inserted;
     m_inserted.append(object);
-    if (isTag(object->entity())) {
-        m_pendingTags.append(object);
-        indexPendingTag(object);
-    }
+    if (isReferenced(entity))
+        m_tagNames.notePending(object);
     object->awakeFromInsert();
     return object;
 }
 
 Activity *Context::insertActivity()
 {
-    return insertObject<Activity>();
+    return static_cast<Activity *>(insertObject(EntityType::Activity));
 }
 
 Project *Context::insertProject()
 {
-    return insertObject<Project>();
+    return static_cast<Project *>(insertObject(EntityType::Project));
 }
 
 Task *Context::insertTask()
 {
-    return insertObject<Task>();
+    return static_cast<Task *>(insertObject(EntityType::Task));
 }
 
 DeletedActivity *Context::insertDeletedActivity()
 {
-    return insertObject<DeletedActivity>();
+    return static_cast<DeletedActivity *>(insertObject(EntityType::DeletedActivity));
 }
 
 PDSyncFile *Context::insertSyncFile()
 {
-    return insertObject<PDSyncFile>();
+    return static_cast<PDSyncFile *>(insertObject(EntityType::SyncFile));
 }
 
 void Context::markUpdated(StoredObject *object)
@@ -220,10 +137,8 @@ void Context::markUpdated(StoredObject *object)
         return;
     object->m_state = StoredObject::State::Updated;
     m_updated.append(object);
-    if (isTag(object->entity())) {
-        m_pendingTags.append(object);
-        indexPendingTag(object);
-    }
+    if (isReferenced(object->entity()))
+        m_tagNames.notePending(object);
 }
 
 void Context::deleteObject(StoredObject *object)
@@ -255,25 +170,7 @@ StoredObject *Context::loadedOrNew(EntityType entity, qint64 rowId, const QVaria
         }
         return loaded;
     }
-    std::unique_ptr<StoredObject> made;
-    switch (entity) {
-    case EntityType::Activity:
-        made.reset(new Activity(this));
-        break;
-    case EntityType::Project:
-        made.reset(new Project(this));
-        break;
-    case EntityType::Task:
-        made.reset(new Task(this));
-        break;
-    case EntityType::DeletedActivity:
-        made.reset(new DeletedActivity(this));
-        break;
-    case EntityType::SyncFile:
-        made.reset(new PDSyncFile(this));
-        break;
-    }
-    StoredObject *object = adopt(std::move(made));
+    StoredObject *object = adopt(EntityTable::of(entity).make(this));
     object->m_rowId = rowId;
     object->setColumnValues(values);
     m_registered.insert(id, object);
@@ -295,14 +192,14 @@ StoredObject *Context::objectWithId(const ObjectId &id)
 QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchRequest &request, PdError *error)
 {
     QList<StoredObject *> result;
-    QString sql = selectSql(entity);
+    QString sql = EntityTable::of(entity).select;
     if (!request.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + request.where;
     if (!request.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + request.orderBy;
     if (request.limit >= 0)
         sql += QStringLiteral(" LIMIT %1").arg(request.limit);
-    const int columnCount = static_cast<int>(tableOf(entity).columns.size());
+    const int columnCount = static_cast<int>(EntityTable::of(entity).columns.size());
     try {
         StatementCache::Lease query = statement(sql.toStdString());
         SqlValues::bindAll(*query, request.arguments);
@@ -313,7 +210,7 @@ QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchReques
                 result.append(object);
         }
     } catch (const std::exception &e) {
-        qCWarning(lcStore, "Fetching %s failed: %s", tableOf(entity).name, e.what());
+        qCWarning(lcStore, "Fetching %s failed: %s", EntityTable::of(entity).name, e.what());
         if (error)
             *error = PdError::make(
                 StoreErrors::domain, StoreErrors::FetchFailed,
@@ -325,7 +222,7 @@ QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchReques
 
 qint64 Context::count(EntityType entity, const QString &where, const QVariantList &arguments, PdError *error)
 {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(tableOf(entity).name));
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(EntityTable::of(entity).name));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     try {
@@ -334,7 +231,7 @@ qint64 Context::count(EntityType entity, const QString &where, const QVariantLis
         query.executeStep();
         return query.getColumn(0).getInt64();
     } catch (const std::exception &e) {
-        qCWarning(lcStore, "Counting %s failed: %s", tableOf(entity).name, e.what());
+        qCWarning(lcStore, "Counting %s failed: %s", EntityTable::of(entity).name, e.what());
         if (error)
             *error = PdError::make(
                 StoreErrors::domain, StoreErrors::FetchFailed,
@@ -348,138 +245,24 @@ StatementCache::Lease Context::statement(std::string_view sql)
     return m_statements.acquire(*m_database, sql);
 }
 
-QList<StoredObject *> Context::pendingTags(EntityType entity)
-{
-    // Drop entries that were saved, refreshed, dropped or deleted since they were noted.
-    m_pendingTags.removeIf([](const StoredObject *object) { return !isPending(object); });
-    QList<StoredObject *> result;
-    QSet<StoredObject *> seen;
-    for (StoredObject *object : std::as_const(m_pendingTags)) {
-        if (object->entity() == entity && !seen.contains(object)) {
-            seen.insert(object);
-            result.append(object);
-        }
-    }
-    return result;
-}
-
-QHash<QString, StoredObject *> &Context::pendingTagIndex(EntityType entity)
-{
-    return entity == EntityType::Project ? m_pendingProjectsByKey : m_pendingTasksByKey;
-}
-
-// Notes a pending tag under its current name key; an earlier pending tag with that key keeps its place.
-void Context::indexPendingTag(StoredObject *tag)
-{
-    const QString key = static_cast<TagEntity *>(tag)->nameKey();
-    StoredObject *&entry = pendingTagIndex(tag->entity())[key];
-    if (!entry || !isPendingTagWithKey(entry, key))
-        entry = tag;
-}
-
-void Context::rebuildPendingTagIndex()
-{
-    m_pendingProjectsByKey.clear();
-    m_pendingTasksByKey.clear();
-    for (EntityType entity : {EntityType::Project, EntityType::Task}) {
-        for (StoredObject *tag : pendingTags(entity))
-            indexPendingTag(tag);
-    }
-}
-
-StoredObject *Context::pendingTagNamed(EntityType entity, const QString &key)
-{
-    const QHash<QString, StoredObject *> &index = pendingTagIndex(entity);
-    StoredObject *entry = index.value(key);
-    if (!entry || isPendingTagWithKey(entry, key))
-        return entry;
-    rebuildPendingTagIndex();
-    return pendingTagIndex(entity).value(key);
-}
-
-StoredObject *Context::storedTagNamed(EntityType entity, const QString &key)
-{
-    QHash<QString, StoredObject *> &found =
-        entity == EntityType::Project ? m_storedProjectsByKey : m_storedTasksByKey;
-    if (m_savingHooksRun) {
-        StoredObject *known = found.value(key);
-        if (known && !known->isDeleted() && static_cast<TagEntity *>(known)->nameKey() == key)
-            return known;
-    }
-    const QList<StoredObject *> stored =
-        fetchObjects(entity, {QStringLiteral("name_key = ?"), {key}, QStringLiteral("id"), -1});
-    for (StoredObject *object : stored) {
-        if (static_cast<TagEntity *>(object)->nameKey() == key) {
-            if (m_savingHooksRun)
-                found.insert(key, object);
-            return object;
-        }
-    }
-    return nullptr;
-}
-
-StoredObject *Context::tagNamed(EntityType entity, const QString &name)
-{
-    const QString key = TagEntity::nameKeyFor(name);
-    // Pending objects first: their names may differ from the stored ones.
-    if (StoredObject *pending = pendingTagNamed(entity, key))
-        return pending;
-    return storedTagNamed(entity, key);
-}
-
 Project *Context::projectNamed(const QString &name)
 {
-    return static_cast<Project *>(tagNamed(EntityType::Project, name));
+    return static_cast<Project *>(m_tagNames.named(EntityType::Project, name));
 }
 
 Task *Context::taskNamed(const QString &name)
 {
-    return static_cast<Task *>(tagNamed(EntityType::Task, name));
-}
-
-StoredObject *Context::findOrCreateTag(EntityType entity, const QString &name)
-{
-    if (StoredObject *found = tagNamed(entity, name)) {
-        auto *tag = static_cast<TagEntity *>(found);
-        if (tag->name() != name)
-            tag->setName(name);
-        return found;
-    }
-    TagEntity *created = entity == EntityType::Project ? static_cast<TagEntity *>(insertProject())
-                                                       : static_cast<TagEntity *>(insertTask());
-    created->setInitialPosition();
-    created->setName(name);
-    return created;
+    return static_cast<Task *>(m_tagNames.named(EntityType::Task, name));
 }
 
 Project *Context::findOrCreateProject(const QString &name)
 {
-    return static_cast<Project *>(findOrCreateTag(EntityType::Project, name));
+    return static_cast<Project *>(m_tagNames.findOrCreate(EntityType::Project, name));
 }
 
 Task *Context::findOrCreateTask(const QString &name)
 {
-    return static_cast<Task *>(findOrCreateTag(EntityType::Task, name));
-}
-
-std::optional<qint64> Context::maxTagPosition(EntityType entity)
-{
-    std::optional<qint64> highest;
-    try {
-        StatementCache::Lease query = statement(QStringLiteral("SELECT MAX(position) FROM %1")
-                                                    .arg(QLatin1String(tableOf(entity).name))
-                                                    .toStdString());
-        if (query->executeStep() && !query->getColumn(0).isNull())
-            highest = query->getColumn(0).getInt64();
-    } catch (const std::exception &e) {
-        qCWarning(lcStore, "Reading the highest position failed: %s", e.what());
-    }
-    for (StoredObject *object : pendingTags(entity)) {
-        const std::optional<qint64> position = static_cast<TagEntity *>(object)->position();
-        if (position && (!highest || *position > *highest))
-            highest = position;
-    }
-    return highest;
+    return static_cast<Task *>(m_tagNames.findOrCreate(EntityType::Task, name));
 }
 
 QList<qint64> Context::taskRowIdsOfActivity(qint64 activityRowId)
@@ -517,15 +300,15 @@ QList<StoredObject *> Context::registeredObjects(EntityType entity) const
 bool Context::readRow(StoredObject *object)
 {
     const EntityType entity = object->entity();
-    const int columnCount = static_cast<int>(tableOf(entity).columns.size());
+    const int columnCount = static_cast<int>(EntityTable::of(entity).columns.size());
     try {
-        StatementCache::Lease query = statement(tableOf(entity).selectById);
+        StatementCache::Lease query = statement(EntityTable::of(entity).selectById);
         query->bind(1, static_cast<int64_t>(object->m_rowId));
         if (!query->executeStep())
             return false;
         object->setColumnValues(readValues(*query, 1, columnCount));
     } catch (const std::exception &e) {
-        qCWarning(lcStore, "Re-reading a %s failed: %s", tableOf(entity).name, e.what());
+        qCWarning(lcStore, "Re-reading a %s failed: %s", EntityTable::of(entity).name, e.what());
         return false;
     }
     object->awakeFromFetch();
@@ -558,24 +341,23 @@ void Context::drop(StoredObject *object)
     m_updated.removeOne(object);
     m_deleted.removeOne(object);
     object->m_state = StoredObject::State::Invalid;
-    if (isTag(object->entity())) {
-        for (StoredObject *activity : registeredObjects(EntityType::Activity))
-            activity->forgetRelated(object);
-        for (StoredObject *pending : std::as_const(m_inserted)) {
-            if (pending->entity() == EntityType::Activity)
-                pending->forgetRelated(object);
-        }
+    if (isReferenced(object->entity())) {
+        for (StoredObject *referring : referringObjects())
+            referring->forgetRelated(object);
     }
+}
+
+QList<StoredObject *> Context::referringObjects() const
+{
+    QList<StoredObject *> objects = m_registered.values();
+    objects.append(m_inserted);
+    return objects;
 }
 
 void Context::replaceObject(StoredObject *from, StoredObject *to)
 {
-    for (StoredObject *activity : registeredObjects(EntityType::Activity))
-        activity->replaceRelated(from, to);
-    for (StoredObject *pending : std::as_const(m_inserted)) {
-        if (pending->entity() == EntityType::Activity)
-            pending->replaceRelated(from, to);
-    }
+    for (StoredObject *referring : referringObjects())
+        referring->replaceRelated(from, to);
     m_inserted.removeOne(from);
     m_updated.removeOne(from);
     m_deleted.removeOne(from);
@@ -607,15 +389,13 @@ void Context::mergeChanges(const SaveNotification &notification)
 
 void Context::runWillSaveHooks()
 {
-    m_savingHooksRun = true;
+    m_tagNames.beginSaveHooks();
     const QList<StoredObject *> changed = m_inserted + m_updated;
     for (StoredObject *object : changed) {
         if (!object->isDeleted())
             object->willSave();
     }
-    m_savingHooksRun = false;
-    m_storedProjectsByKey.clear();
-    m_storedTasksByKey.clear();
+    m_tagNames.endSaveHooks();
 }
 
 PdError Context::validatePending()
@@ -641,17 +421,18 @@ bool Context::save(PdError *error)
         return false;
     }
     QList<StoredObject *> adopted;
+    ContextWriter writer(*this);
     try {
         if (sqlite3_get_autocommit(m_database->getHandle())) {
             SQLite::Transaction transaction(*m_database, SQLite::TransactionBehavior::IMMEDIATE);
-            writePending(adopted);
+            adopted = writer.writePending(m_inserted, m_updated, m_deleted);
             transaction.commit();
         } else {
             // Inside a transaction of the caller (a large import saved a batch at a time): a savepoint
             // undoes this save alone, and the caller's commit or rollback decides for all of them.
             m_database->exec("SAVEPOINT context_save");
             try {
-                writePending(adopted);
+                adopted = writer.writePending(m_inserted, m_updated, m_deleted);
             } catch (...) {
                 m_database->exec("ROLLBACK TO context_save");
                 m_database->exec("RELEASE context_save");
@@ -662,7 +443,7 @@ bool Context::save(PdError *error)
     } catch (const std::exception &e) {
         for (StoredObject *object : std::as_const(m_inserted))
             object->m_rowId = 0;
-        const bool gone = dynamic_cast<const ObjectGone *>(&e) != nullptr;
+        const bool gone = dynamic_cast<const ContextWriter::ObjectGone *>(&e) != nullptr;
         qCWarning(lcStore, "Saving to %s failed: %s", qUtf8Printable(m_store.filePath()), e.what());
         if (error) {
             *error =
@@ -677,144 +458,6 @@ bool Context::save(PdError *error)
     return true;
 }
 
-void Context::writePending(QList<StoredObject *> &adopted)
-{
-    // Deletions first (a tag deleted here and created again under the same name must not clash),
-    // then tags before the activities that refer to them.
-    static const EntityType order[] = {EntityType::Project, EntityType::Task, EntityType::Activity,
-                                       EntityType::DeletedActivity, EntityType::SyncFile};
-    for (StoredObject *object : std::as_const(m_deleted))
-        writeObject(object, adopted);
-    for (EntityType entity : order) {
-        const QStringList rebuilt =
-            entity == EntityType::Activity ? dropActivityIndexesForBulkInsert() : QStringList();
-        for (StoredObject *object : std::as_const(m_inserted)) {
-            if (object->entity() == entity)
-                writeObject(object, adopted);
-        }
-        for (StoredObject *object : std::as_const(m_updated)) {
-            if (object->entity() == entity)
-                writeObject(object, adopted);
-        }
-        for (const QString &index : rebuilt)
-            m_database->exec(index.toStdString());
-    }
-}
-
-// A save inserting many activities into a table that holds fewer (an import into a new store) drops the
-// indexes of the activities and their task links and answers the statements that make them again:
-// building an index once from all rows is much cheaper than inserting every row into it. Inside the
-// save's transaction, so a failed save keeps them.
-QStringList Context::dropActivityIndexesForBulkInsert()
-{
-    constexpr qsizetype BulkInsertSize = 5000;
-    const qsizetype inserts =
-        std::count_if(m_inserted.cbegin(), m_inserted.cend(),
-                      [](const StoredObject *o) { return o->entity() == EntityType::Activity; });
-    if (inserts < BulkInsertSize)
-        return {};
-    const qint64 stored = count(EntityType::Activity);
-    if (stored < 0 || stored > inserts)
-        return {};
-    QStringList names;
-    QStringList statements;
-    {
-        SQLite::Statement indexes(*m_database,
-                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL");
-        while (indexes.executeStep()) {
-            names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
-            statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
-        }
-    }
-    for (const QString &name : std::as_const(names))
-        m_database->exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
-    return statements;
-}
-
-void Context::writeObject(StoredObject *object, QList<StoredObject *> &adopted)
-{
-    const Table &table = tableOf(object->entity());
-    switch (object->m_state) {
-    case StoredObject::State::Deleted: {
-        StatementCache::Lease remove = statement(table.remove);
-        remove->bind(1, static_cast<int64_t>(object->m_rowId));
-        remove->exec();
-        return;
-    }
-    case StoredObject::State::Inserted: {
-        StatementCache::Lease insert = statement(table.insert);
-        SqlValues::bindAll(*insert, object->columnValues());
-        insert->exec();
-        if (m_database->getChanges() > 0) {
-            object->m_rowId = m_database->getLastInsertRowid();
-        } else {
-            adoptConflictingTag(static_cast<TagEntity *>(object), table.name);
-            adopted.append(object);
-        }
-        break;
-    }
-    case StoredObject::State::Updated: {
-        StatementCache::Lease update = statement(table.update);
-        const QVariantList values = object->columnValues();
-        SqlValues::bindAll(*update, values);
-        update->bind(static_cast<int>(values.size()) + 1, static_cast<int64_t>(object->m_rowId));
-        update->exec();
-        if (m_database->getChanges() == 0)
-            throw ObjectGone(QStringLiteral("the %1 record %2 no longer exists")
-                                 .arg(QLatin1String(table.name))
-                                 .arg(object->m_rowId)
-                                 .toStdString());
-        break;
-    }
-    default:
-        return;
-    }
-    if (object->entity() == EntityType::Activity)
-        writeTaskLinks(static_cast<Activity *>(object));
-}
-
-// An insert of a tag met a record with the same name key: the new object takes over that row and its
-// name.
-void Context::adoptConflictingTag(TagEntity *tag, const char *table)
-{
-    const QLatin1String tableName(table);
-    StatementCache::Lease existing =
-        statement(QStringLiteral("SELECT id FROM %1 WHERE name_key = ?").arg(tableName).toStdString());
-    existing->bind(1, tag->nameKey().toStdString());
-    if (!existing->executeStep())
-        throw std::runtime_error("a conflicting name vanished");
-    tag->m_rowId = existing->getColumn(0).getInt64();
-    StatementCache::Lease rename =
-        statement(QStringLiteral("UPDATE %1 SET name = ? WHERE id = ?").arg(tableName).toStdString());
-    rename->bind(1, tag->name().toStdString());
-    rename->bind(2, static_cast<int64_t>(tag->m_rowId));
-    rename->exec();
-}
-
-void Context::writeTaskLinks(Activity *activity)
-{
-    if (!activity->tasksNeedWriting())
-        return;
-    const int64_t activityRowId = activity->m_rowId;
-    // Row ids are never reused, so a just-inserted activity has no links to clear.
-    if (activity->m_state != StoredObject::State::Inserted) {
-        StatementCache::Lease clear = statement("DELETE FROM activity_task WHERE activity_id = ?");
-        clear->bind(1, activityRowId);
-        clear->exec();
-    }
-    StatementCache::Lease link =
-        statement("INSERT OR IGNORE INTO activity_task (activity_id, task_id) VALUES (?, ?)");
-    for (const Task *task : activity->tasks()) {
-        if (task->isDeleted() || task->m_rowId == 0)
-            continue;
-        link->bind(1, activityRowId);
-        link->bind(2, static_cast<int64_t>(task->m_rowId));
-        link->exec();
-        link->reset();
-    }
-}
-
 SaveNotification Context::finishSave(const QList<StoredObject *> &adopted)
 {
     SaveNotification notification;
@@ -825,9 +468,7 @@ SaveNotification Context::finishSave(const QList<StoredObject *> &adopted)
     m_inserted.clear();
     m_updated.clear();
     m_deleted.clear();
-    m_pendingTags.clear();
-    m_pendingProjectsByKey.clear();
-    m_pendingTasksByKey.clear();
+    m_tagNames.clearPending();
     for (StoredObject *object : inserted) {
         const ObjectId id = object->objectId();
         object->m_state = StoredObject::State::Clean;
@@ -851,9 +492,7 @@ SaveNotification Context::finishSave(const QList<StoredObject *> &adopted)
         notification.deleted.insert(object->objectId());
         drop(object);
     }
-    for (StoredObject *object : inserted + updated) {
-        if (object->entity() == EntityType::Activity)
-            static_cast<Activity *>(object)->tasksWritten();
-    }
+    for (StoredObject *object : inserted + updated)
+        object->didSave();
     return notification;
 }

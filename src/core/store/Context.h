@@ -4,6 +4,7 @@
 #include "core/store/ObjectId.h"
 #include "core/store/SaveNotification.h"
 #include "core/store/StatementCache.h"
+#include "core/store/TagNames.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -133,25 +134,22 @@ private:
     friend class StoredObject;
     friend class Activity;
     friend class TagEntity;
+    friend class TagNames;
+    friend class ContextWriter;
 
     Context(ObjectStore &store, Kind kind, SQLite::Database *sharedDatabase);
 
     StoredObject *adopt(std::unique_ptr<StoredObject> object);
-    template <class T> T *insertObject();
+    // A new object of the entity, pending until the next save.
+    StoredObject *insertObject(EntityType entity);
     StoredObject *loadedOrNew(EntityType entity, qint64 rowId, const QVariantList &values);
     QList<StoredObject *> fetchObjects(EntityType entity, const FetchRequest &request,
                                        PdError *error = nullptr);
     StatementCache::Lease statement(std::string_view sql);
-    QList<StoredObject *> pendingTags(EntityType entity);
-    QHash<QString, StoredObject *> &pendingTagIndex(EntityType entity);
-    void indexPendingTag(StoredObject *tag);
-    void rebuildPendingTagIndex();
-    StoredObject *pendingTagNamed(EntityType entity, const QString &key);
-    StoredObject *storedTagNamed(EntityType entity, const QString &key);
-    StoredObject *tagNamed(EntityType entity, const QString &name);
-    StoredObject *findOrCreateTag(EntityType entity, const QString &name);
-    std::optional<qint64> maxTagPosition(EntityType entity);
+    std::optional<qint64> maxTagPosition(EntityType entity) { return m_tagNames.maxPosition(entity); }
     QList<qint64> taskRowIdsOfActivity(qint64 activityRowId);
+    // The objects that may refer to others: every loaded one and the pending new ones.
+    QList<StoredObject *> referringObjects() const;
 
     void markUpdated(StoredObject *object);
     bool readRow(StoredObject *object);
@@ -159,11 +157,6 @@ private:
     void replaceObject(StoredObject *from, StoredObject *to);
     void runWillSaveHooks();
     PdError validatePending();
-    void writePending(QList<StoredObject *> &adopted);
-    QStringList dropActivityIndexesForBulkInsert();
-    void writeObject(StoredObject *object, QList<StoredObject *> &adopted);
-    void adoptConflictingTag(TagEntity *tag, const char *tableName);
-    void writeTaskLinks(Activity *activity);
     SaveNotification finishSave(const QList<StoredObject *> &adopted);
 
     ObjectStore &m_store;
@@ -176,17 +169,6 @@ private:
     QHash<ObjectId, StoredObject *> m_registered;         // saved records by identity
     QList<StoredObject *> m_inserted;
     QList<StoredObject *> m_updated;
-    // The projects and tasks among m_inserted and m_updated (entries whose object is no longer pending
-    // are skipped when read), so name lookups during a large save do not scan every pending activity.
-    QList<StoredObject *> m_pendingTags;
-    // Those pending tags by name key. An entry may be stale (saved, dropped or renamed since); a stale
-    // hit rebuilds the index from m_pendingTags.
-    QHash<QString, StoredObject *> m_pendingProjectsByKey;
-    QHash<QString, StoredObject *> m_pendingTasksByKey;
-    // While the before-save hooks run, stored tags found by name, so thousands of activities naming
-    // the same project read it once.
-    bool m_savingHooksRun = false;
-    QHash<QString, StoredObject *> m_storedProjectsByKey;
-    QHash<QString, StoredObject *> m_storedTasksByKey;
     QList<StoredObject *> m_deleted;
+    TagNames m_tagNames{*this};
 };

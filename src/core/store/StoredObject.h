@@ -64,12 +64,16 @@ protected:
         Q_UNUSED(to);
     }
 
+    // After the object's changes were saved.
+    virtual void didSave() {}
+
     // The stored columns (without id) in the order of the entity's table columns, and back.
     virtual QVariantList columnValues() const = 0;
     virtual void setColumnValues(const QVariantList &values) = 0;
 
 private:
     friend class Context;
+    friend class ContextWriter;
 
     Context *m_context;
     qint64 m_rowId = 0;

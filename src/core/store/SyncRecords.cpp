@@ -36,99 +36,116 @@ const QString startsInMonth = QStringLiteral("time_from >= ? AND time_from < ?")
 
 } // namespace
 
+template <class T> PdResult<QList<T *>> SyncRecords::fetch(const FetchRequest &request)
+{
+    PdError error;
+    QList<T *> records = m_context.fetch<T>(request, &error);
+    if (error)
+        return error;
+    return records;
+}
+
+PdResult<qint64> SyncRecords::count(EntityType entity, const QString &where, const QVariantList &arguments)
+{
+    PdError error;
+    const qint64 counted = m_context.count(entity, where, arguments, &error);
+    if (counted < 0)
+        return error;
+    return counted;
+}
+
 QString SyncRecords::deletedIndexName()
 {
     return QStringLiteral("deleted");
 }
 
-QList<PDSyncFile *> SyncRecords::allSyncFiles(PdError *error)
+PdResult<QList<PDSyncFile *>> SyncRecords::allSyncFiles()
 {
-    return m_context.fetch<PDSyncFile>({QString(), {}, byName, -1}, error);
+    return fetch<PDSyncFile>({QString(), {}, byName, -1});
 }
 
-QList<PDSyncFile *> SyncRecords::monthFileRecords(PdError *error)
+PdResult<QList<PDSyncFile *>> SyncRecords::monthFileRecords()
 {
-    return m_context.fetch<PDSyncFile>({QStringLiteral("name != ?"), {deletedIndexName()}, byName, -1},
-                                       error);
+    return fetch<PDSyncFile>({QStringLiteral("name != ?"), {deletedIndexName()}, byName, -1});
 }
 
-QList<PDSyncFile *> SyncRecords::syncFilesNamed(const QString &name, PdError *error)
+PdResult<QList<PDSyncFile *>> SyncRecords::syncFilesNamed(const QString &name)
 {
-    return m_context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {name}, byId, -1}, error);
+    return fetch<PDSyncFile>({QStringLiteral("name = ?"), {name}, byId, -1});
 }
 
-QList<PDSyncFile *> SyncRecords::deletedIndexRecords(PdError *error)
+PdResult<QList<PDSyncFile *>> SyncRecords::deletedIndexRecords()
 {
-    return syncFilesNamed(deletedIndexName(), error);
+    return syncFilesNamed(deletedIndexName());
 }
 
-qint64 SyncRecords::countFilesAtRevision(const QString &name, const QString &revision,
-                                         const QString &revisionValue, PdError *error)
+PdResult<qint64> SyncRecords::countFilesAtRevision(const QString &name, const QString &revision,
+                                                   const QString &revisionValue)
 {
-    return m_context.count(EntityType::SyncFile,
-                           QStringLiteral("name = ? AND (revision = ? OR revision = ?)"),
-                           {name, revision, revisionValue}, error);
+    return count(EntityType::SyncFile, QStringLiteral("name = ? AND (revision = ? OR revision = ?)"),
+                 {name, revision, revisionValue});
 }
 
-qint64 SyncRecords::countFilesWithHash(const QString &name, const QString &activityHash, PdError *error)
+PdResult<qint64> SyncRecords::countFilesWithHash(const QString &name, const QString &activityHash)
 {
-    return m_context.count(EntityType::SyncFile, QStringLiteral("name = ? AND activity_hash = ?"),
-                           {name, activityHash}, error);
+    return count(EntityType::SyncFile, QStringLiteral("name = ? AND activity_hash = ?"),
+                 {name, activityHash});
 }
 
-QList<DeletedActivity *> SyncRecords::allTombstones(PdError *error)
+PdResult<QList<DeletedActivity *>> SyncRecords::allTombstones()
 {
-    return m_context.fetch<DeletedActivity>({QString(), {}, byId, -1}, error);
+    return fetch<DeletedActivity>({QString(), {}, byId, -1});
 }
 
-QList<DeletedActivity *> SyncRecords::unsyncedTombstones(PdError *error)
+PdResult<QList<DeletedActivity *>> SyncRecords::unsyncedTombstones()
 {
-    return m_context.fetch<DeletedActivity>({QStringLiteral("is_synced = ?"), {false}, byId, -1}, error);
+    return fetch<DeletedActivity>({QStringLiteral("is_synced = ?"), {false}, byId, -1});
 }
 
-qint64 SyncRecords::countUnsyncedTombstones(PdError *error)
+PdResult<qint64> SyncRecords::countUnsyncedTombstones()
 {
-    return m_context.count(EntityType::DeletedActivity, QStringLiteral("is_synced = ?"), {false}, error);
+    return count(EntityType::DeletedActivity, QStringLiteral("is_synced = ?"), {false});
 }
 
-QList<DeletedActivity *> SyncRecords::tombstonesWithUid(const QString &uid, PdError *error)
+PdResult<QList<DeletedActivity *>> SyncRecords::tombstonesWithUid(const QString &uid)
 {
-    return m_context.fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, byId, -1}, error);
+    return fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, byId, -1});
 }
 
-QList<DeletedActivity *> SyncRecords::tombstonesWithUids(const QVariantList &uids, PdError *error)
+PdResult<QList<DeletedActivity *>> SyncRecords::tombstonesWithUids(const QVariantList &uids)
 {
-    return m_context.fetch<DeletedActivity>({uidIn(uids), uids, byId, -1}, error);
+    return fetch<DeletedActivity>({uidIn(uids), uids, byId, -1});
 }
 
-QList<Activity *> SyncRecords::activitiesWithUid(const QString &uid, PdError *error)
+PdResult<QList<Activity *>> SyncRecords::activitiesWithUid(const QString &uid)
 {
-    return m_context.fetch<Activity>({QStringLiteral("uid = ?"), {uid}, byId, -1}, error);
+    return fetch<Activity>({QStringLiteral("uid = ?"), {uid}, byId, -1});
 }
 
-QList<Activity *> SyncRecords::activitiesWithUids(const QVariantList &uids, PdError *error)
+PdResult<QList<Activity *>> SyncRecords::activitiesWithUids(const QVariantList &uids)
 {
-    return m_context.fetch<Activity>({uidIn(uids), uids, byId, -1}, error);
+    return fetch<Activity>({uidIn(uids), uids, byId, -1});
 }
 
-QList<int> SyncRecords::monthsWithActivities(PdError *error)
+PdResult<QList<int>> SyncRecords::monthsWithActivities()
 {
     // One activity per distinct month gives the months that hold activities.
-    const QList<Activity *> perMonth =
-        m_context.fetch<Activity>({QStringLiteral("id IN (SELECT MIN(id) FROM activity GROUP BY year_month)"),
-                                   {},
-                                   QStringLiteral("year_month"),
-                                   -1},
-                                  error);
+    const PdResult<QList<Activity *>> perMonth =
+        fetch<Activity>({QStringLiteral("id IN (SELECT MIN(id) FROM activity GROUP BY year_month)"),
+                         {},
+                         QStringLiteral("year_month"),
+                         -1});
+    if (!perMonth)
+        return perMonth.error();
     QList<int> months;
-    months.reserve(perMonth.size());
-    for (const Activity *activity : perMonth)
+    months.reserve(perMonth->size());
+    for (const Activity *activity : *perMonth)
         months.append(activity->yearMonth());
     return months;
 }
 
-QList<Activity *> SyncRecords::activitiesOfMonth(const PDMonthDateRange &month, const ObjectId &excluded,
-                                                 PdError *error)
+PdResult<QList<Activity *>> SyncRecords::activitiesOfMonth(const PDMonthDateRange &month,
+                                                           const ObjectId &excluded)
 {
     FetchRequest request{
         startsInMonth, {month.dateFrom(), monthEnd(month)}, QStringLiteral("modified_at, id"), -1};
@@ -136,10 +153,10 @@ QList<Activity *> SyncRecords::activitiesOfMonth(const PDMonthDateRange &month, 
         request.where += QStringLiteral(" AND id != ?");
         request.arguments.append(excluded.rowId);
     }
-    return m_context.fetch<Activity>(request, error);
+    return fetch<Activity>(request);
 }
 
-qint64 SyncRecords::countActivitiesOfMonth(const PDMonthDateRange &month, PdError *error)
+PdResult<qint64> SyncRecords::countActivitiesOfMonth(const PDMonthDateRange &month)
 {
-    return m_context.count(EntityType::Activity, startsInMonth, {month.dateFrom(), monthEnd(month)}, error);
+    return count(EntityType::Activity, startsInMonth, {month.dateFrom(), monthEnd(month)});
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PdError.h"
+#include "core/PdResult.h"
 #include "core/store/ObjectId.h"
 
 #include <QList>
@@ -10,12 +10,13 @@
 class Activity;
 class Context;
 class DeletedActivity;
+struct FetchRequest;
 class PDMonthDateRange;
 class PDSyncFile;
 
 // The records a sync run reads, as named queries over a context: the sync file records (one per month
 // file and one for the deleted index), the deleted activities (tombstones) and the activities by uid and
-// by month. Every query sets `error` when it fails; lists are then empty and counts -1.
+// by month. Every query answers its records, or the store's error.
 class SyncRecords
 {
 public:
@@ -27,32 +28,34 @@ public:
     static QString deletedIndexName();
 
     // Sync file records.
-    QList<PDSyncFile *> allSyncFiles(PdError *error);
-    QList<PDSyncFile *> monthFileRecords(PdError *error); // all but the deleted index, by name
-    QList<PDSyncFile *> syncFilesNamed(const QString &name, PdError *error);
-    QList<PDSyncFile *> deletedIndexRecords(PdError *error);
+    PdResult<QList<PDSyncFile *>> allSyncFiles();
+    PdResult<QList<PDSyncFile *>> monthFileRecords(); // all but the deleted index, by name
+    PdResult<QList<PDSyncFile *>> syncFilesNamed(const QString &name);
+    PdResult<QList<PDSyncFile *>> deletedIndexRecords();
     // Records of the file with that name at that revision (given either way it is written).
-    qint64 countFilesAtRevision(const QString &name, const QString &revision, const QString &revisionValue,
-                                PdError *error);
-    qint64 countFilesWithHash(const QString &name, const QString &activityHash, PdError *error);
+    PdResult<qint64> countFilesAtRevision(const QString &name, const QString &revision,
+                                          const QString &revisionValue);
+    PdResult<qint64> countFilesWithHash(const QString &name, const QString &activityHash);
 
     // Deleted activities.
-    QList<DeletedActivity *> allTombstones(PdError *error);
-    QList<DeletedActivity *> unsyncedTombstones(PdError *error);
-    qint64 countUnsyncedTombstones(PdError *error);
-    QList<DeletedActivity *> tombstonesWithUid(const QString &uid, PdError *error);
-    QList<DeletedActivity *> tombstonesWithUids(const QVariantList &uids, PdError *error);
+    PdResult<QList<DeletedActivity *>> allTombstones();
+    PdResult<QList<DeletedActivity *>> unsyncedTombstones();
+    PdResult<qint64> countUnsyncedTombstones();
+    PdResult<QList<DeletedActivity *>> tombstonesWithUid(const QString &uid);
+    PdResult<QList<DeletedActivity *>> tombstonesWithUids(const QVariantList &uids);
 
     // Activities.
-    QList<Activity *> activitiesWithUid(const QString &uid, PdError *error);
-    QList<Activity *> activitiesWithUids(const QVariantList &uids, PdError *error);
+    PdResult<QList<Activity *>> activitiesWithUid(const QString &uid);
+    PdResult<QList<Activity *>> activitiesWithUids(const QVariantList &uids);
     // The months (year * 100 + month) that hold activities, in order.
-    QList<int> monthsWithActivities(PdError *error);
+    PdResult<QList<int>> monthsWithActivities();
     // The activities that start in the month, by modification time, leaving out `excluded` (when set).
-    QList<Activity *> activitiesOfMonth(const PDMonthDateRange &month, const ObjectId &excluded,
-                                        PdError *error);
-    qint64 countActivitiesOfMonth(const PDMonthDateRange &month, PdError *error);
+    PdResult<QList<Activity *>> activitiesOfMonth(const PDMonthDateRange &month, const ObjectId &excluded);
+    PdResult<qint64> countActivitiesOfMonth(const PDMonthDateRange &month);
 
 private:
+    template <class T> PdResult<QList<T *>> fetch(const FetchRequest &request);
+    PdResult<qint64> count(EntityType entity, const QString &where, const QVariantList &arguments);
+
     Context &m_context;
 };

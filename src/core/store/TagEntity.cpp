@@ -1,8 +1,28 @@
 #include "core/store/TagEntity.h"
 
+#include "core/entities/Project.h"
+#include "core/entities/Task.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
 #include "core/store/SqlValues.h"
+
+const EntityTable &Project::storedTable()
+{
+    static const EntityTable table{
+        EntityType::Project, "project", {"name", "name_key", "position", "visible"}, [](Context *context) {
+            return std::unique_ptr<StoredObject>(new Project(context));
+        }};
+    return table;
+}
+
+const EntityTable &Task::storedTable()
+{
+    static const EntityTable table{
+        EntityType::Task, "task", {"name", "name_key", "position", "visible"}, [](Context *context) {
+            return std::unique_ptr<StoredObject>(new Task(context));
+        }};
+    return table;
+}
 
 void TagEntity::setName(const QString &name)
 {
@@ -10,7 +30,7 @@ void TagEntity::setName(const QString &name)
         return;
     willChange();
     m_name = name;
-    context()->indexPendingTag(this);
+    context()->m_tagNames.noteRenamed(this);
 }
 
 void TagEntity::setPosition(std::optional<qint64> position)
