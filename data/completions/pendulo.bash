@@ -12,8 +12,8 @@ _pendulo_options() {
         merge) echo --invoiced ;;
         invoice) echo "--undo $_pendulo_report_options" ;;
         export) echo "--format --output -o $_pendulo_report_options" ;;
-        import) echo --dry-run ;;
-        dropbox) echo --token ;;
+        import) echo --from --dry-run ;;
+        dropbox) echo --code --token ;;
         settings) ;;
     esac
     echo -h --help --help-all
@@ -58,7 +58,8 @@ _pendulo() {
         --project) _pendulo_names "$program" __complete projects "$cur"; return ;;
         --task) _pendulo_names "$program" __complete tasks "$cur"; return ;;
         --output | -o) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return ;;
-        --date | --from | --to | --text | --search | --token) return ;;
+        --from) [[ $verb == import ]] && mapfile -t COMPREPLY < <(compgen -W 'xml timewarrior toggl hamster watson watson-log' -- "$cur"); return ;;
+        --date | --to | --text | --search | --token) return ;;
     esac
 
     if [[ $cur == -* ]]; then
@@ -76,7 +77,7 @@ _pendulo() {
         show) ((plain == 0)) && mapfile -t COMPREPLY < <(compgen -W 'main report preferences' -- "$cur") ;;
         dropbox) ((plain == 0)) && mapfile -t COMPREPLY < <(compgen -W 'connect status disconnect' -- "$cur") ;;
         settings) ((plain == 0)) && _pendulo_names "$program" __complete settings "$cur" ;;
-        import) mapfile -t COMPREPLY < <(compgen -f -X '!*.[xX][mM][lL]' -- "$cur"; compgen -d -- "$cur") ;;
+        import) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
     esac
 }
 
