@@ -58,6 +58,26 @@ using namespace ReportPeriodNavigation;
 
 namespace {
 
+QString fileGlobOf(ForeignImport::Format format)
+{
+    switch (format) {
+    case ForeignImport::Format::PenduloXml:
+        return QStringLiteral("*.xml");
+    case ForeignImport::Format::Timewarrior:
+    case ForeignImport::Format::WatsonLog:
+        return QStringLiteral("*.json");
+    case ForeignImport::Format::Toggl:
+        return QStringLiteral("*.csv");
+    case ForeignImport::Format::Hamster:
+        return QStringLiteral("*.db");
+    case ForeignImport::Format::WatsonFrames:
+        return QStringLiteral("frames *frames");
+    case ForeignImport::Format::Unknown:
+        break;
+    }
+    return QStringLiteral("*");
+}
+
 constexpr int sidebarMinWidth = 150;
 constexpr int tablePaneMinWidth = 420;
 
@@ -1381,17 +1401,30 @@ void ReportWindowController::chooseImportFile()
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilters({tr("XML files (*.xml)"), tr("All files (*)")});
+    // The first filter lets the content tell the format; the others name one.
+    QStringList filters{tr("Activities files (*.xml *.json *.csv *.db *frames)")};
+    QList<ForeignImport::Format> formats{ForeignImport::Format::Unknown};
+    for (const QString &name : ForeignImport::formatNames()) {
+        const ForeignImport::Format format = ForeignImport::formatNamed(name);
+        formats.append(format);
+        filters.append(QStringLiteral("%1 (%2)").arg(ForeignImport::titleOf(format), fileGlobOf(format)));
+    }
+    filters.append(tr("All files (*)"));
+    formats.append(ForeignImport::Format::Unknown);
+    panel->setNameFilters(filters);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     panel->setDirectory(documents.isEmpty() ? QDir::homePath() : documents);
     panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::fileSelected, this, &ReportWindowController::importActivitiesFromURL);
+    connect(panel, &QFileDialog::fileSelected, this, [this, panel, filters, formats](const QString &file) {
+        const qsizetype chosen = filters.indexOf(panel->selectedNameFilter());
+        importActivitiesFromURL(file, chosen < 0 ? ForeignImport::Format::Unknown : formats.at(chosen));
+    });
     // No file, no preview.
     connect(panel, &QDialog::rejected, this, &QWidget::close);
     panel->open();
 }
 
-void ReportWindowController::importActivitiesFromURL(const QString &filePath)
+void ReportWindowController::importActivitiesFromURL(const QString &filePath, ForeignImport::Format format)
 {
     if (!isImport() || m_readThread)
         return;
@@ -1409,9 +1442,10 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
     auto result = std::make_shared<ActivityFileImport::Result>();
     ObjectStore *store = m_importStore->store();
     // The window waits for the thread before it goes, so it is there for every report.
-    m_readThread = QThread::create([this, filePath, store, cancel, result] {
-        *result =
-            ActivityFileImport::readIntoStore(filePath, *store, [this, cancel](qint64 done, qint64 total) {
+    m_readThread = QThread::create([this, filePath, store, cancel, result, format] {
+        *result = ActivityFileImport::readIntoStore(
+            filePath, *store,
+            [this, cancel](qint64 done, qint64 total) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, done, total] {
@@ -1423,7 +1457,8 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
                     },
                     Qt::QueuedConnection);
                 return !cancel->load();
-            });
+            },
+            format);
     });
     connect(m_readThread, &QThread::finished, this, [this, filePath, result] {
         if (!m_readThread)
@@ -1440,11 +1475,31 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
 
 namespace {
 
+// Another tracker's entries that did not come along (open intervals, entries without an end), by count
+// and example, and the format the file was read as.
+QString notCarriedText(const ActivityFileImport::Result &result)
+{
+    if (result.format == ForeignImport::Format::PenduloXml || result.format == ForeignImport::Format::Unknown)
+        return {};
+    QString text = QLatin1Char(' ') +
+                   ReportWindowController::tr("Read as %1.").arg(ForeignImport::titleOf(result.format));
+    if (result.notCarried > 0) {
+        text += QLatin1Char(' ') + ReportWindowController::tr("%n entries could not be carried over", nullptr,
+                                                              result.notCarried);
+        if (!result.notCarriedExamples.isEmpty())
+            text += QStringLiteral(": ") + result.notCarriedExamples.join(QStringLiteral("; "));
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
 QString readProblem(const ActivityFileImport::Result &result, const QString &fileName)
 {
     using Status = ActivityXMLReader::Status;
     switch (result.status) {
     case Status::Unreadable:
+        if (result.format != ForeignImport::Format::PenduloXml && !result.message.isEmpty())
+            return ReportWindowController::tr("“%1” cannot be imported: %2").arg(fileName, result.message);
         return ReportWindowController::tr("“%1” cannot be read.").arg(fileName);
     case Status::NotXml:
         return ReportWindowController::tr("“%1” is not an activities file. %2.")
@@ -1469,7 +1524,7 @@ QString readProblem(const ActivityFileImport::Result &result, const QString &fil
 QString readSummary(const ActivityFileImport::Result &result, const QString &fileName)
 {
     if (result.activities == 0)
-        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName);
+        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName) + notCarriedText(result);
     QString text =
         ReportWindowController::tr("%n activities read from “%1”.", nullptr, result.activities).arg(fileName);
     if (result.skipped > 0)
@@ -1480,7 +1535,7 @@ QString readSummary(const ActivityFileImport::Result &result, const QString &fil
         text += QLatin1Char(' ') +
                 ReportWindowController::tr("%n elements repeated an earlier uid and replaced it.", nullptr,
                                            result.merged);
-    return text;
+    return text + notCarriedText(result);
 }
 
 } // namespace

@@ -145,7 +145,9 @@ public:
     using ImportFileChooser = std::function<std::optional<QString>()>;
     void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
     // Reads the file into the temporary store on a worker thread; importReadFinished() follows.
-    void importActivitiesFromURL(const QString &filePath);
+    // The format is told from the file's content unless one is named (a file-type choice in the dialog).
+    void importActivitiesFromURL(const QString &filePath,
+                                 ForeignImport::Format format = ForeignImport::Format::Unknown);
     bool isReadingImport() const { return m_readThread != nullptr; }
     // Stops the reading and closes the window.
     void cancelImportRead();
