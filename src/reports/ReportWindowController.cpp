@@ -26,6 +26,8 @@
 #include "reports/ReportWindowState.h"
 #include "reports/StoreChangeWatcher.h"
 
+#include "reports/ReportChartView.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -223,7 +225,25 @@ void ReportWindowController::buildTablePane()
         buildImportBar();
         column->addWidget(m_importBar);
     }
-    column->addWidget(m_tableView, 1);
+    auto *tableAndChart = new QSplitter(Qt::Horizontal, m_tablePane);
+    tableAndChart->setObjectName(QStringLiteral("tableAndChart"));
+    tableAndChart->setChildrenCollapsible(false);
+    tableAndChart->addWidget(m_tableView);
+    m_chartView = new ReportChartView(tableAndChart);
+    connect(m_chartView, &ReportChartView::projectClicked, this, &ReportWindowController::narrowToProject);
+    tableAndChart->addWidget(m_chartView);
+    m_chartView->hide();
+    // Every change of the list draws the chart again, once for changes that come together.
+    auto *chartTimer = new QTimer(this);
+    chartTimer->setSingleShot(true);
+    chartTimer->setInterval(0);
+    connect(chartTimer, &QTimer::timeout, this, &ReportWindowController::updateChart);
+    const auto later = [chartTimer] { chartTimer->start(); };
+    connect(m_model, &QAbstractItemModel::modelReset, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::dataChanged, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::rowsInserted, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, chartTimer, later);
+    column->addWidget(tableAndChart, 1);
     column->addWidget(findChild<QWidget *>(QStringLiteral("bottomBar")));
     m_popupSearchView->hide();
 }
@@ -255,11 +275,24 @@ void ReportWindowController::buildPeriodBar()
         performQuery();
     });
 
+    m_chartButton = new QToolButton(m_toolbarView);
+    m_chartButton->setObjectName(QStringLiteral("chartButton"));
+    m_chartButton->setText(tr("Chart"));
+    m_chartButton->setCheckable(true);
+    m_chartButton->setAccessibleName(tr("Show chart"));
+    m_chartButton->setToolTip(tr("Show a chart of the listed time beside the table"));
+    connect(m_chartButton, &QToolButton::toggled, this, [this](bool shown) {
+        m_chartView->setVisible(shown);
+        updateChart();
+    });
+
     auto *row = new QHBoxLayout(m_toolbarView);
     row->setContentsMargins(8, 6, 8, 6);
     row->addWidget(m_periodControl);
     row->addSpacing(8);
     row->addWidget(m_datePicker);
+    row->addSpacing(8);
+    row->addWidget(m_chartButton);
     row->addStretch(1);
     row->addWidget(m_reportSearchField);
 }
@@ -964,6 +997,30 @@ void ReportWindowController::updateTotals()
         selected.append(row);
     m_totalSecondsSelected = ReportTotals::selectedSeconds(m_model->rows(), selected);
     updateTotalsLabel();
+}
+
+void ReportWindowController::updateChart()
+{
+    // Drawn only while shown: the table alone does not pay for it.
+    if (!m_chartView || !m_chartButton->isChecked())
+        return;
+    const ReportPeriod period =
+        periodOfSegment(m_periodControl->selectedSegment()).value_or(ReportPeriod::All);
+    m_chartView->setData(ReportChartData::aggregate(m_model->rows(), period, filterBounds()));
+}
+
+void ReportWindowController::narrowToProject(const QString &name)
+{
+    if (!m_sidebarView)
+        return;
+    ReportSidebarModel *sidebar = m_sidebarView->sidebarModel();
+    const QModelIndex projects = sidebar->groupIndex(ReportSidebarItemsManager::Projects);
+    for (int row = 0; row < sidebar->rowCount(projects); ++row) {
+        const QModelIndex entry = sidebar->index(row, 0, projects);
+        const bool ticked = entry.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (ticked != (!name.isEmpty() && entry.data().toString() == name))
+            sidebar->toggle(entry);
+    }
 }
 
 void ReportWindowController::updateTotalsLabel()
