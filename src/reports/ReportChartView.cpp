@@ -20,6 +20,8 @@ namespace {
 
 constexpr qreal margin = 12;
 constexpr qreal swatchSize = 10;
+// Projects beyond these many share one neutral colour: more hues only turn the bars into noise.
+constexpr qsizetype colouredProjects = 10;
 
 // Hues far apart, in the order the projects take them (most time first).
 constexpr int projectHues[] = {210, 30, 120, 0, 275, 180, 55, 330, 90, 240};
@@ -32,6 +34,11 @@ QString hoursText(double seconds)
 QString percentText(double fraction)
 {
     return ReportChartView::tr("%1 %").arg(QLocale().toString(fraction * 100, 'f', fraction < 0.1 ? 1 : 0));
+}
+
+QString axisText(double hours, double step)
+{
+    return ReportChartView::tr("%1 h").arg(QLocale().toString(hours, 'f', step < 1 ? 2 : 0));
 }
 
 // A round number of hours for the grid lines, about four of them up to `maxHours`.
@@ -91,11 +98,10 @@ void ReportChartView::updateAccessibleDescription()
 
 QColor ReportChartView::projectColor(qsizetype index) const
 {
-    const int hue = projectHues[index % std::size(projectHues)];
-    // Lighter colours on a dark background, deeper ones on a light one; later rounds of the hues paler.
-    const int round = int(index / qsizetype(std::size(projectHues)));
-    const int lightness = (isDark(palette()) ? 150 : 110) + std::min(round, 3) * 20;
-    return QColor::fromHsl(hue, 150, std::min(lightness, 220));
+    if (index >= colouredProjects)
+        return isDark(palette()) ? QColor(120, 120, 120) : QColor(170, 170, 170);
+    // Lighter colours on a dark background, deeper ones on a light one.
+    return QColor::fromHsl(projectHues[index % std::size(projectHues)], 150, isDark(palette()) ? 150 : 110);
 }
 
 QString ReportChartView::projectTitle(const QString &name) const
@@ -170,7 +176,7 @@ void ReportChartView::paintBars(QPainter &painter, const QRectF &area)
     const double step = gridStep(maxSeconds / 3600);
     const double top = std::max(step, std::ceil(maxSeconds / 3600 / step) * step);
 
-    const qreal axisWidth = metrics.horizontalAdvance(hoursText(top * 3600)) + 6;
+    const qreal axisWidth = metrics.horizontalAdvance(axisText(top, step)) + 6;
     const QRectF plot(area.left() + axisWidth, area.top() + line * 1.5, area.width() - axisWidth,
                       area.height() - line * 2.7);
     for (double hours = 0; hours <= top + 1e-9; hours += step) {
@@ -202,15 +208,23 @@ void ReportChartView::paintBars(QPainter &painter, const QRectF &area)
         const ReportChartData::Bucket &bucket = m_data.buckets.at(i);
         const qreal x = plot.left() + slot * qreal(i) + (slot - barWidth) / 2;
         qreal bottom = plot.bottom();
+        double others = 0;
         for (qsizetype p = 0; p < bucket.secondsByProject.size(); ++p) {
             const double seconds = bucket.secondsByProject.at(p);
-            if (seconds <= 0)
+            if (p >= colouredProjects)
+                others += seconds;
+            if (seconds <= 0 || p >= colouredProjects)
                 continue;
             const qreal height = plot.height() * seconds / 3600 / top;
             const QRectF segment(x, bottom - height, barWidth, height);
             painter.fillRect(segment, projectColor(p));
             m_hits.append({segment, m_data.projects.at(p)});
             bottom -= height;
+        }
+        // The other projects together, on top: no single project to narrow to.
+        if (others > 0) {
+            const qreal height = plot.height() * others / 3600 / top;
+            painter.fillRect(QRectF(x, bottom - height, barWidth, height), projectColor(colouredProjects));
         }
         if (i % labelEvery == 0) {
             painter.setPen(text);

@@ -19,17 +19,17 @@ ReportPeriod periodOfStep(ReportChartData::Step step)
     return ReportPeriod::Month;
 }
 
-// The span the steps cover: the bounds, or from the earliest to the latest start of the rows.
-std::optional<ReportBounds> coveredSpan(const ReportRows &rows, const std::optional<ReportBounds> &bounds)
+// The span the steps cover: the bounds, or from the earliest to the latest of the starts.
+std::optional<ReportBounds> coveredSpan(const QList<qint64> &rowStarts,
+                                        const std::optional<ReportBounds> &bounds, const QTimeZone &zone)
 {
     if (bounds)
         return bounds;
-    if (rows.isEmpty())
+    if (rowStarts.isEmpty())
         return std::nullopt;
-    const auto [first, last] =
-        std::minmax_element(rows.cbegin(), rows.cend(),
-                            [](const ReportRow &a, const ReportRow &b) { return a.timeFrom < b.timeFrom; });
-    return ReportBounds{first->timeFrom, last->timeFrom.addSecs(1)};
+    const auto [first, last] = std::minmax_element(rowStarts.cbegin(), rowStarts.cend());
+    return ReportBounds{QDateTime::fromMSecsSinceEpoch(*first, zone),
+                        QDateTime::fromMSecsSinceEpoch(*last + 1000, zone)};
 }
 
 QList<ReportChartData::Bucket> makeBuckets(ReportChartData::Step step, const ReportBounds &span,
@@ -87,7 +87,11 @@ ReportChartData ReportChartData::aggregate(const ReportRows &rows, ReportPeriod 
 
     QHash<QString, double> projectSeconds;
     QHash<QString, double> taskSeconds;
+    // Each start converted once: comparing local times converts them again and again.
+    QList<qint64> rowStarts;
+    rowStarts.reserve(rows.size());
     for (const ReportRow &row : rows) {
+        rowStarts.append(row.timeFrom.toMSecsSinceEpoch());
         const double seconds = double(row.durationSecs);
         data.totalSeconds += seconds;
         projectSeconds[row.projectName] += seconds;
@@ -104,7 +108,7 @@ ReportChartData ReportChartData::aggregate(const ReportRows &rows, ReportPeriod 
         data.projects.append(share.name);
     }
 
-    const std::optional<ReportBounds> span = coveredSpan(rows, bounds);
+    const std::optional<ReportBounds> span = coveredSpan(rowStarts, bounds, zone);
     if (!span)
         return data;
     data.buckets = makeBuckets(data.step, *span, zone, firstDayOfWeek);
@@ -116,8 +120,9 @@ ReportChartData ReportChartData::aggregate(const ReportRows &rows, ReportPeriod 
         bucket.secondsByProject.fill(0, data.projects.size());
         starts.append(bucket.startTime.toMSecsSinceEpoch());
     }
-    for (const ReportRow &row : rows) {
-        const qint64 start = row.timeFrom.toMSecsSinceEpoch();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ReportRow &row = rows.at(i);
+        const qint64 start = rowStarts.at(i);
         const auto after = std::upper_bound(starts.cbegin(), starts.cend(), start);
         const qsizetype index = std::max<qsizetype>(0, (after - starts.cbegin()) - 1);
         Bucket &bucket = data.buckets[index];
