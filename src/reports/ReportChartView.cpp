@@ -41,10 +41,10 @@ QString axisText(double hours, double step)
     return ReportChartView::tr("%1 h").arg(QLocale().toString(hours, 'f', step < 1 ? 2 : 0));
 }
 
-// A round number of hours for the grid lines, about four of them up to `maxHours`.
+// A round number of hours for the grid lines, about five of them up to `maxHours`.
 double gridStep(double maxHours)
 {
-    const double rough = std::max(maxHours / 4, 0.25);
+    const double rough = std::max(maxHours / 5, 0.25);
     for (double step : {0.25, 0.5, 1.0, 2.0, 4.0, 5.0, 10.0, 20.0, 25.0, 50.0, 100.0, 200.0, 250.0, 500.0})
         if (step >= rough)
             return step;
@@ -185,7 +185,7 @@ void ReportChartView::paintBars(QPainter &painter, const QRectF &area)
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(text);
         painter.drawText(QRectF(area.left(), y - line / 2, axisWidth - 6, line),
-                         Qt::AlignRight | Qt::AlignVCenter, hoursText(hours * 3600));
+                         Qt::AlignRight | Qt::AlignVCenter, axisText(hours, step));
     }
 
     const qsizetype count = m_data.buckets.size();
