@@ -46,6 +46,18 @@ qint64 elementCount(const QString &filePath)
     return count;
 }
 
+// Pendulo's XML is told by its first character alone, so a large export is not read twice.
+bool startsLikeXml(const QString &filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(4096);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    return head.trimmed().startsWith('<');
+}
+
 void emptyStore(ObjectStore &importStore)
 {
     std::unique_ptr<Context> context = importStore.newContext(true);
@@ -60,12 +72,71 @@ void emptyStore(ObjectStore &importStore)
     }
 }
 
+// Another tracker's file is read whole (such files are small next to an XML export), then stored a batch
+// at a time like the XML.
+ActivityFileImport::Result readForeignIntoStore(const QString &filePath, ObjectStore &importStore,
+                                                const ActivityFileImport::Progress &progress,
+                                                ForeignImport::Format format)
+{
+    ActivityFileImport::Result result;
+    result.format = format;
+    const ForeignImport::Result read = ForeignImport::readFile(filePath, format);
+    if (!read.ok()) {
+        result.status = ActivityXMLReader::Status::Unreadable;
+        result.message = read.message;
+        return result;
+    }
+    result.notCarried = read.notCarried;
+    result.notCarriedExamples = read.notCarriedExamples;
+    result.merged = read.merged;
+    result.status =
+        read.records.isEmpty() ? ActivityXMLReader::Status::NoActivities : ActivityXMLReader::Status::Ok;
+    const qint64 total = read.records.size();
+    PdError storeError;
+    for (qsizetype first = 0; first < total; first += ActivityFileImport::batchSize) {
+        if (progress && !progress(first, total)) {
+            result.cancelled = true;
+            break;
+        }
+        std::unique_ptr<Context> context = importStore.newContext(true);
+        if (!context) {
+            storeError = PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
+                                       QStringLiteral("Cannot open the temporary import store."));
+            break;
+        }
+        const QList<ActivityXMLReader::Record> batch = read.records.mid(first, ActivityFileImport::batchSize);
+        // The reader already merged repeated uids within the file.
+        ActivityXMLReader::upsertRecords(batch, *context, &storeError);
+        result.activities += int(batch.size());
+        if (storeError.isError())
+            break;
+    }
+    if (storeError) {
+        result.status = ActivityXMLReader::Status::StoreFailed;
+        result.message = storeError.description;
+    }
+    if (!result.ok()) {
+        emptyStore(importStore);
+        result.activities = 0;
+    } else if (progress) {
+        progress(total, total);
+    }
+    return result;
+}
+
 } // namespace
 
-ActivityFileImport::Result
-ActivityFileImport::readIntoStore(const QString &filePath, ObjectStore &importStore, const Progress &progress)
+ActivityFileImport::Result ActivityFileImport::readIntoStore(const QString &filePath,
+                                                             ObjectStore &importStore,
+                                                             const Progress &progress,
+                                                             ForeignImport::Format format)
 {
+    if (format == ForeignImport::Format::Unknown && !startsLikeXml(filePath))
+        format = ForeignImport::detect(filePath);
+    if (format != ForeignImport::Format::PenduloXml && format != ForeignImport::Format::Unknown)
+        return readForeignIntoStore(filePath, importStore, progress, format);
     Result result;
+    result.format = ForeignImport::Format::PenduloXml;
     const qint64 total = progress ? elementCount(filePath) : 0;
     qint64 read = 0;
     PdError storeError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ActivityXMLReader.h"
+#include "export/foreign/ForeignImport.h"
 
 #include <QString>
 
@@ -29,6 +30,11 @@ public:
         // one of the same uid.
         int skipped = 0;
         int merged = 0;
+        // The format the file was read as, and (for other trackers' files) the entries that could not be
+        // carried over with the first few of them described.
+        ForeignImport::Format format = ForeignImport::Format::Unknown;
+        int notCarried = 0;
+        QStringList notCarriedExamples;
 
         // Read completely (a file without activities included).
         bool ok() const
@@ -44,6 +50,9 @@ public:
 
     static constexpr int batchSize = 5000;
 
+    // The format is told from the file's content unless one is named; Pendulo's XML is read a batch at
+    // a time, other trackers' files through ForeignImport.
     static Result readIntoStore(const QString &filePath, ObjectStore &importStore,
-                                const Progress &progress = {});
+                                const Progress &progress = {},
+                                ForeignImport::Format format = ForeignImport::Format::Unknown);
 };

@@ -26,6 +26,8 @@
 #include "reports/ReportWindowState.h"
 #include "reports/StoreChangeWatcher.h"
 
+#include "reports/ReportChartView.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -57,6 +59,26 @@
 using namespace ReportPeriodNavigation;
 
 namespace {
+
+QString fileGlobOf(ForeignImport::Format format)
+{
+    switch (format) {
+    case ForeignImport::Format::PenduloXml:
+        return QStringLiteral("*.xml");
+    case ForeignImport::Format::Timewarrior:
+    case ForeignImport::Format::WatsonLog:
+        return QStringLiteral("*.json");
+    case ForeignImport::Format::Toggl:
+        return QStringLiteral("*.csv");
+    case ForeignImport::Format::Hamster:
+        return QStringLiteral("*.db");
+    case ForeignImport::Format::WatsonFrames:
+        return QStringLiteral("frames *frames");
+    case ForeignImport::Format::Unknown:
+        break;
+    }
+    return QStringLiteral("*");
+}
 
 constexpr int sidebarMinWidth = 150;
 constexpr int tablePaneMinWidth = 420;
@@ -203,7 +225,25 @@ void ReportWindowController::buildTablePane()
         buildImportBar();
         column->addWidget(m_importBar);
     }
-    column->addWidget(m_tableView, 1);
+    auto *tableAndChart = new QSplitter(Qt::Horizontal, m_tablePane);
+    tableAndChart->setObjectName(QStringLiteral("tableAndChart"));
+    tableAndChart->setChildrenCollapsible(false);
+    tableAndChart->addWidget(m_tableView);
+    m_chartView = new ReportChartView(tableAndChart);
+    connect(m_chartView, &ReportChartView::projectClicked, this, &ReportWindowController::narrowToProject);
+    tableAndChart->addWidget(m_chartView);
+    m_chartView->hide();
+    // Every change of the list draws the chart again, once for changes that come together.
+    auto *chartTimer = new QTimer(this);
+    chartTimer->setSingleShot(true);
+    chartTimer->setInterval(0);
+    connect(chartTimer, &QTimer::timeout, this, &ReportWindowController::updateChart);
+    const auto later = [chartTimer] { chartTimer->start(); };
+    connect(m_model, &QAbstractItemModel::modelReset, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::dataChanged, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::rowsInserted, chartTimer, later);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, chartTimer, later);
+    column->addWidget(tableAndChart, 1);
     column->addWidget(findChild<QWidget *>(QStringLiteral("bottomBar")));
     m_popupSearchView->hide();
 }
@@ -235,11 +275,24 @@ void ReportWindowController::buildPeriodBar()
         performQuery();
     });
 
+    m_chartButton = new QToolButton(m_toolbarView);
+    m_chartButton->setObjectName(QStringLiteral("chartButton"));
+    m_chartButton->setText(tr("Chart"));
+    m_chartButton->setCheckable(true);
+    m_chartButton->setAccessibleName(tr("Show chart"));
+    m_chartButton->setToolTip(tr("Show a chart of the listed time beside the table"));
+    connect(m_chartButton, &QToolButton::toggled, this, [this](bool shown) {
+        m_chartView->setVisible(shown);
+        updateChart();
+    });
+
     auto *row = new QHBoxLayout(m_toolbarView);
     row->setContentsMargins(8, 6, 8, 6);
     row->addWidget(m_periodControl);
     row->addSpacing(8);
     row->addWidget(m_datePicker);
+    row->addSpacing(8);
+    row->addWidget(m_chartButton);
     row->addStretch(1);
     row->addWidget(m_reportSearchField);
 }
@@ -946,6 +999,30 @@ void ReportWindowController::updateTotals()
     updateTotalsLabel();
 }
 
+void ReportWindowController::updateChart()
+{
+    // Drawn only while shown: the table alone does not pay for it.
+    if (!m_chartView || !m_chartButton->isChecked())
+        return;
+    const ReportPeriod period =
+        periodOfSegment(m_periodControl->selectedSegment()).value_or(ReportPeriod::All);
+    m_chartView->setData(ReportChartData::aggregate(m_model->rows(), period, filterBounds()));
+}
+
+void ReportWindowController::narrowToProject(const QString &name)
+{
+    if (!m_sidebarView)
+        return;
+    ReportSidebarModel *sidebar = m_sidebarView->sidebarModel();
+    const QModelIndex projects = sidebar->groupIndex(ReportSidebarItemsManager::Projects);
+    for (int row = 0; row < sidebar->rowCount(projects); ++row) {
+        const QModelIndex entry = sidebar->index(row, 0, projects);
+        const bool ticked = entry.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        if (ticked != (!name.isEmpty() && entry.data().toString() == name))
+            sidebar->toggle(entry);
+    }
+}
+
 void ReportWindowController::updateTotalsLabel()
 {
     if (!m_totalSeconds) {
@@ -1381,17 +1458,30 @@ void ReportWindowController::chooseImportFile()
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilters({tr("XML files (*.xml)"), tr("All files (*)")});
+    // The first filter lets the content tell the format; the others name one.
+    QStringList filters{tr("Activities files (*.xml *.json *.csv *.db *frames)")};
+    QList<ForeignImport::Format> formats{ForeignImport::Format::Unknown};
+    for (const QString &name : ForeignImport::formatNames()) {
+        const ForeignImport::Format format = ForeignImport::formatNamed(name);
+        formats.append(format);
+        filters.append(QStringLiteral("%1 (%2)").arg(ForeignImport::titleOf(format), fileGlobOf(format)));
+    }
+    filters.append(tr("All files (*)"));
+    formats.append(ForeignImport::Format::Unknown);
+    panel->setNameFilters(filters);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     panel->setDirectory(documents.isEmpty() ? QDir::homePath() : documents);
     panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::fileSelected, this, &ReportWindowController::importActivitiesFromURL);
+    connect(panel, &QFileDialog::fileSelected, this, [this, panel, filters, formats](const QString &file) {
+        const qsizetype chosen = filters.indexOf(panel->selectedNameFilter());
+        importActivitiesFromURL(file, chosen < 0 ? ForeignImport::Format::Unknown : formats.at(chosen));
+    });
     // No file, no preview.
     connect(panel, &QDialog::rejected, this, &QWidget::close);
     panel->open();
 }
 
-void ReportWindowController::importActivitiesFromURL(const QString &filePath)
+void ReportWindowController::importActivitiesFromURL(const QString &filePath, ForeignImport::Format format)
 {
     if (!isImport() || m_readThread)
         return;
@@ -1409,9 +1499,10 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
     auto result = std::make_shared<ActivityFileImport::Result>();
     ObjectStore *store = m_importStore->store();
     // The window waits for the thread before it goes, so it is there for every report.
-    m_readThread = QThread::create([this, filePath, store, cancel, result] {
-        *result =
-            ActivityFileImport::readIntoStore(filePath, *store, [this, cancel](qint64 done, qint64 total) {
+    m_readThread = QThread::create([this, filePath, store, cancel, result, format] {
+        *result = ActivityFileImport::readIntoStore(
+            filePath, *store,
+            [this, cancel](qint64 done, qint64 total) {
                 QMetaObject::invokeMethod(
                     this,
                     [this, done, total] {
@@ -1423,7 +1514,8 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
                     },
                     Qt::QueuedConnection);
                 return !cancel->load();
-            });
+            },
+            format);
     });
     connect(m_readThread, &QThread::finished, this, [this, filePath, result] {
         if (!m_readThread)
@@ -1440,11 +1532,31 @@ void ReportWindowController::importActivitiesFromURL(const QString &filePath)
 
 namespace {
 
+// Another tracker's entries that did not come along (open intervals, entries without an end), by count
+// and example, and the format the file was read as.
+QString notCarriedText(const ActivityFileImport::Result &result)
+{
+    if (result.format == ForeignImport::Format::PenduloXml || result.format == ForeignImport::Format::Unknown)
+        return {};
+    QString text = QLatin1Char(' ') +
+                   ReportWindowController::tr("Read as %1.").arg(ForeignImport::titleOf(result.format));
+    if (result.notCarried > 0) {
+        text += QLatin1Char(' ') + ReportWindowController::tr("%n entries could not be carried over", nullptr,
+                                                              result.notCarried);
+        if (!result.notCarriedExamples.isEmpty())
+            text += QStringLiteral(": ") + result.notCarriedExamples.join(QStringLiteral("; "));
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
 QString readProblem(const ActivityFileImport::Result &result, const QString &fileName)
 {
     using Status = ActivityXMLReader::Status;
     switch (result.status) {
     case Status::Unreadable:
+        if (result.format != ForeignImport::Format::PenduloXml && !result.message.isEmpty())
+            return ReportWindowController::tr("“%1” cannot be imported: %2").arg(fileName, result.message);
         return ReportWindowController::tr("“%1” cannot be read.").arg(fileName);
     case Status::NotXml:
         return ReportWindowController::tr("“%1” is not an activities file. %2.")
@@ -1469,7 +1581,7 @@ QString readProblem(const ActivityFileImport::Result &result, const QString &fil
 QString readSummary(const ActivityFileImport::Result &result, const QString &fileName)
 {
     if (result.activities == 0)
-        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName);
+        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName) + notCarriedText(result);
     QString text =
         ReportWindowController::tr("%n activities read from “%1”.", nullptr, result.activities).arg(fileName);
     if (result.skipped > 0)
@@ -1480,7 +1592,7 @@ QString readSummary(const ActivityFileImport::Result &result, const QString &fil
         text += QLatin1Char(' ') +
                 ReportWindowController::tr("%n elements repeated an earlier uid and replaced it.", nullptr,
                                            result.merged);
-    return text;
+    return text + notCarriedText(result);
 }
 
 } // namespace

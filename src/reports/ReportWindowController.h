@@ -22,6 +22,7 @@ class ObjectStore;
 class PdDatePicker;
 class PdSettings;
 class QAbstractItemDelegate;
+class ReportChartView;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -108,6 +109,7 @@ public:
     std::optional<double> totalSeconds() const { return m_totalSeconds; }
     std::optional<double> totalSecondsSelected() const { return m_totalSecondsSelected; }
     void updateTotals();
+    void updateChart();
     void updateTotalsLabel();
 
     // ---- Display ----
@@ -145,7 +147,9 @@ public:
     using ImportFileChooser = std::function<std::optional<QString>()>;
     void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
     // Reads the file into the temporary store on a worker thread; importReadFinished() follows.
-    void importActivitiesFromURL(const QString &filePath);
+    // The format is told from the file's content unless one is named (a file-type choice in the dialog).
+    void importActivitiesFromURL(const QString &filePath,
+                                 ForeignImport::Format format = ForeignImport::Format::Unknown);
     bool isReadingImport() const { return m_readThread != nullptr; }
     // Stops the reading and closes the window.
     void cancelImportRead();
@@ -172,6 +176,12 @@ public:
 
     // ---- Parts, for the application and for tests ----
     QTableView *tableView() const { return m_tableView; }
+    // The chart beside the table, shown by the period bar's chart button.
+    ReportChartView *chartView() const { return m_chartView; }
+    QToolButton *chartButton() const { return m_chartButton; }
+    // Lists only the activities of a project (empty: none is ticked then, all are listed), through the
+    // sidebar's ticks.
+    void narrowToProject(const QString &name);
     ReportTableModel *model() const { return m_model; }
     ReportPeriodControl *periodControl() const { return m_periodControl; }
     PdDatePicker *datePicker() const { return m_datePicker; }
@@ -272,6 +282,8 @@ private:
     ReportPeriodControl *m_periodControl = nullptr;
     PdDatePicker *m_datePicker = nullptr;
     QLineEdit *m_reportSearchField = nullptr;
+    QToolButton *m_chartButton = nullptr;
+    ReportChartView *m_chartView = nullptr;
     QLineEdit *m_popupSearchField = nullptr;
     QComboBox *m_filterStatusButton = nullptr;
     QTableView *m_tableView = nullptr;

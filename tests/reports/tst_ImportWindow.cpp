@@ -12,6 +12,7 @@
 #include "reports/ReportWindowController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +26,8 @@
 #include <SQLiteCpp/Database.h>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(ForeignImport::Format)
 
 namespace {
 
@@ -85,11 +88,12 @@ public:
     }
 
     // Opens the preview on the file and waits until it is read.
-    ReportWindowController &openOn(const QString &path)
+    ReportWindowController &openOn(const QString &path,
+                                   ForeignImport::Format format = ForeignImport::Format::Unknown)
     {
         ReportWindowController &preview = open();
         QSignalSpy read(&preview, &ReportWindowController::importReadFinished);
-        preview.importActivitiesFromURL(path);
+        preview.importActivitiesFromURL(path, format);
         if (!read.wait(20000))
             qFatal("The file was not read");
         return preview;
@@ -313,6 +317,59 @@ private Q_SLOTS:
         QVERIFY(!preview.importAllButton()->isEnabled());
         QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Activity), 0);
         QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Project), 0);
+    }
+
+    void otherTrackersFilesPreviewAndImport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<ForeignImport::Format>("chosen");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("message");
+
+        using Format = ForeignImport::Format;
+        // The Watson file's second frame ends before it starts; the Timewarrior file's last interval is
+        // still running.
+        QTest::newRow("Watson frames, told by content")
+            << "watson-frames" << Format::Unknown << QStringList{"@Mail", "@Website #frontend"}
+            << "2 activities read from “watson-frames”. Read as Watson (frames file). 1 entries could not be "
+               "carried over: ";
+        QTest::newRow("Timewarrior, chosen in the dialog")
+            << "timewarrior-export.json" << Format::Timewarrior
+            << QStringList{"#Client_Work #sales", "#mail #invoiced Inbox zero"}
+            << "Read as Timewarrior (timew export). 1 entries could not be carried over: interval @1 "
+               "(20160316T080000Z): it has no end (still running).";
+        QTest::newRow("a format chosen that the file is not")
+            << "watson-frames" << Format::Toggl << QStringList{} << "“watson-frames” cannot be imported: ";
+    }
+
+    void otherTrackersFilesPreviewAndImport()
+    {
+        QFETCH(QString, file);
+        QFETCH(ForeignImport::Format, chosen);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, message);
+
+        Fixture f;
+        const QString path =
+            QDir::cleanPath(QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/") + file);
+        ReportWindowController &preview = f.openOn(path, chosen);
+        const QString shown = preview.importMessageLabel()->text();
+        QVERIFY2(shown.contains(message), qPrintable(shown));
+        QCOMPARE(f.listed(), texts);
+        QCOMPARE(f.storedTexts(), QStringList());
+        QCOMPARE(preview.importAllButton()->isEnabled(), !texts.isEmpty());
+        if (texts.isEmpty())
+            return;
+
+        preview.importAllButton()->click();
+        QCOMPARE(f.storedTexts(), texts);
+        f.closeAlert();
+        // Importing the same file again overwrites by the source's ids.
+        delete f.window.data();
+        ReportWindowController &again = f.openOn(path, chosen);
+        again.importAllButton()->click();
+        QCOMPARE(f.storedTexts(), texts);
+        f.closeAlert();
     }
 
     void cancellingTheFileChoiceClosesTheWindow()
