@@ -221,6 +221,10 @@
         <source>No previous activities!</source>
         <translation>Keine früheren Tätigkeiten!</translation>
     </message>
+    <message>
+        <source>Save (Ctrl+Return)</source>
+        <translation>Sichern (Strg+Eingabe)</translation>
+    </message>
 </context>
 <context>
     <name>ExportFieldDelegate</name>
@@ -325,6 +329,87 @@
     <message>
         <source>Value</source>
         <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>ForeignImport</name>
+    <message>
+        <source>not an activities file</source>
+        <translation>keine Tätigkeitsdatei</translation>
+    </message>
+    <message>
+        <source>Pendulo XML export</source>
+        <translation>Pendulo-XML-Export</translation>
+    </message>
+    <message>
+        <source>Timewarrior (timew export)</source>
+        <translation>Timewarrior (timew export)</translation>
+    </message>
+    <message>
+        <source>Toggl Track (detailed report, CSV)</source>
+        <translation>Toggl Track (detaillierter Bericht, CSV)</translation>
+    </message>
+    <message>
+        <source>Hamster (hamster.db)</source>
+        <translation>Hamster (hamster.db)</translation>
+    </message>
+    <message>
+        <source>Watson (frames file)</source>
+        <translation>Watson (Datei „frames“)</translation>
+    </message>
+    <message>
+        <source>Watson (watson log --json)</source>
+        <translation>Watson (watson log --json)</translation>
+    </message>
+    <message>
+        <source>Unknown format</source>
+        <translation>Unbekanntes Format</translation>
+    </message>
+    <message>
+        <source>cannot tell the format of %1; name it (one of %2)</source>
+        <translation>das Format von %1 lässt sich nicht erkennen; geben Sie es an (eines von %2)</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot make the temporary import store: %1</source>
+        <translation>der temporäre Datenbestand für den Import kann nicht angelegt werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ForeignRecords</name>
+    <message>
+        <source>it has no valid start</source>
+        <translation>kein gültiger Beginn</translation>
+    </message>
+    <message>
+        <source>it has no end (still running)</source>
+        <translation>kein Ende (läuft noch)</translation>
+    </message>
+    <message>
+        <source>it lies outside the years 1000 to 9999</source>
+        <translation>außerhalb der Jahre 1000 bis 9999</translation>
+    </message>
+    <message>
+        <source>it lasts less than a second</source>
+        <translation>kürzer als eine Sekunde</translation>
+    </message>
+</context>
+<context>
+    <name>HamsterReader</name>
+    <message>
+        <source>not a Hamster database (it has no facts and activities)</source>
+        <translation>keine Hamster-Datenbank (sie enthält keine Fakten und Tätigkeiten)</translation>
+    </message>
+    <message>
+        <source>fact %1</source>
+        <translation>Fakt %1</translation>
+    </message>
+    <message>
+        <source>cannot read the Hamster database: %1</source>
+        <translation>die Hamster-Datenbank kann nicht gelesen werden: %1</translation>
     </message>
 </context>
 <context>
@@ -617,6 +702,57 @@
     </message>
 </context>
 <context>
+    <name>PDSyncStatusWindowController</name>
+    <message>
+        <source>Show &amp;Details</source>
+        <translation>&amp;Details zeigen</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Synchronisierung</translation>
+    </message>
+    <message>
+        <source>Sync in progress</source>
+        <translation>Synchronisierung läuft</translation>
+    </message>
+    <message>
+        <source>Show Details</source>
+        <translation>Details zeigen</translation>
+    </message>
+    <message>
+        <source>Sync log</source>
+        <translation>Synchronisierungsprotokoll</translation>
+    </message>
+    <message>
+        <source>Initializing sync service...</source>
+        <translation>Synchronisierungsdienst wird gestartet …</translation>
+    </message>
+    <message>
+        <source>Sync operation is not running.</source>
+        <translation>Es läuft keine Synchronisierung.</translation>
+    </message>
+    <message>
+        <source>Failure. %1</source>
+        <translation>Fehlgeschlagen. %1</translation>
+    </message>
+    <message>
+        <source>Operation cancelled.</source>
+        <translation>Vorgang abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancelling sync operation...</source>
+        <translation>Synchronisierung wird abgebrochen …</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
     <name>PdDatePicker</name>
     <message>
         <source>Date</source>
@@ -678,6 +814,14 @@
     <message>
         <source>Sync to Dropbox</source>
         <translation>Mit Dropbox synchronisieren</translation>
+    </message>
+    <message>
+        <source>Import Activities</source>
+        <translation>Tätigkeiten importieren</translation>
+    </message>
+    <message>
+        <source>The temporary store for the import cannot be made.</source>
+        <translation>Der temporäre Datenbestand für den Import kann nicht angelegt werden.</translation>
     </message>
 </context>
 <context>
@@ -965,6 +1109,71 @@
     </message>
 </context>
 <context>
+    <name>PrefPaneSyncDropboxViewController</name>
+    <message>
+        <source>Sync interval</source>
+        <translation>Synchronisierungsabstand</translation>
+    </message>
+    <message>
+        <source>Sync &amp;automatically:</source>
+        <translation>&amp;Automatisch synchronisieren:</translation>
+    </message>
+    <message>
+        <source>Manually</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Every 15 minutes</source>
+        <translation>Alle 15 Minuten</translation>
+    </message>
+    <message>
+        <source>Every 30 minutes</source>
+        <translation>Alle 30 Minuten</translation>
+    </message>
+    <message>
+        <source>Every hour</source>
+        <translation>Stündlich</translation>
+    </message>
+    <message>
+        <source>Dropbox status: not connected</source>
+        <translation>Dropbox-Status: nicht verbunden</translation>
+    </message>
+    <message>
+        <source>Dropbox status: connected</source>
+        <translation>Dropbox-Status: verbunden</translation>
+    </message>
+    <message>
+        <source>Dropbox status: connected with %1</source>
+        <translation>Dropbox-Status: verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>Last sync date: %1</source>
+        <translation>Letzte Synchronisierung: %1</translation>
+    </message>
+    <message>
+        <source>Last sync date: not synced yet</source>
+        <translation>Letzte Synchronisierung: noch nicht synchronisiert</translation>
+    </message>
+    <message>
+        <source>Disconnect from Dropbox</source>
+        <translation>Verbindung mit Dropbox trennen</translation>
+    </message>
+    <message>
+        <source>Connect with Dropbox</source>
+        <translation>Mit Dropbox verbinden</translation>
+    </message>
+    <message>
+        <source>No web browser could be opened. Open this address to allow Pendulo access to your Dropbox:
+%1</source>
+        <translation>Es konnte kein Webbrowser geöffnet werden. Öffnen Sie diese Adresse, um Pendulo den Zugriff auf Ihre Dropbox zu erlauben:
+%1</translation>
+    </message>
+    <message>
+        <source>Allow Pendulo access to your Dropbox in the web browser; Pendulo connects when Dropbox sends you back.</source>
+        <translation>Erlauben Sie Pendulo im Webbrowser den Zugriff auf Ihre Dropbox; Pendulo verbindet sich, sobald Dropbox Sie zurückleitet.</translation>
+    </message>
+</context>
+<context>
     <name>PrefPaneSyncNoneViewController</name>
     <message>
         <source>Activities stay on this computer.</source>
@@ -992,12 +1201,12 @@
     <message>
         <source>Connect your Dropbox account on the command line with
 
-    pendulo dropbox connect --token
+    pendulo dropbox connect
 
 Pendulo then syncs on its own and whenever you choose the sync command.</source>
         <translation>Verbinden Sie Ihr Dropbox-Konto auf der Kommandozeile mit
 
-    pendulo dropbox connect --token
+    pendulo dropbox connect
 
 Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum Synchronisieren wählen.</translation>
     </message>
@@ -1197,6 +1406,48 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     <message>
         <source>Next period</source>
         <translation>Nächster Zeitraum</translation>
+    </message>
+</context>
+<context>
+    <name>ReportSidebarModel</name>
+    <message>
+        <source>@Projects</source>
+        <translation>@Projekte</translation>
+    </message>
+    <message>
+        <source>#Tasks</source>
+        <translation>#Aufgaben</translation>
+    </message>
+    <message>
+        <source>%1, shown</source>
+        <translation>%1, sichtbar</translation>
+    </message>
+    <message>
+        <source>%1, hidden</source>
+        <translation>%1, ausgeblendet</translation>
+    </message>
+    <message>
+        <source>%1, ticked</source>
+        <translation>%1, ausgewählt</translation>
+    </message>
+    <message>
+        <source>Check to list %1 in the sidebar</source>
+        <translation>Ankreuzen, um %1 in der Seitenleiste aufzuführen</translation>
+    </message>
+    <message>
+        <source>Click to list activities regardless of %1</source>
+        <translation>Klicken, um Tätigkeiten unabhängig von %1 aufzulisten</translation>
+    </message>
+    <message>
+        <source>Click to list only activities of %1</source>
+        <translation>Klicken, um nur Tätigkeiten von %1 aufzulisten</translation>
+    </message>
+</context>
+<context>
+    <name>ReportSidebarView</name>
+    <message>
+        <source>Projects and tasks</source>
+        <translation>Projekte und Aufgaben</translation>
     </message>
 </context>
 <context>
@@ -1440,6 +1691,151 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
         <source>Ok</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Import activities</source>
+        <translation>Tätigkeiten importieren</translation>
+    </message>
+    <message>
+        <source>Sidebar actions</source>
+        <translation>Aktionen der Seitenleiste</translation>
+    </message>
+    <message>
+        <source>Change visible items</source>
+        <translation>Sichtbare Einträge ändern</translation>
+    </message>
+    <message>
+        <source>Show all projects</source>
+        <translation>Alle Projekte einblenden</translation>
+    </message>
+    <message>
+        <source>Hide all projects</source>
+        <translation>Alle Projekte ausblenden</translation>
+    </message>
+    <message>
+        <source>Show all tasks</source>
+        <translation>Alle Aufgaben einblenden</translation>
+    </message>
+    <message>
+        <source>Hide all tasks</source>
+        <translation>Alle Aufgaben ausblenden</translation>
+    </message>
+    <message>
+        <source>Reset projects order</source>
+        <translation>Reihenfolge der Projekte zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Reset tasks order</source>
+        <translation>Reihenfolge der Aufgaben zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Only projects and tasks of the period</source>
+        <translation>Nur Projekte und Aufgaben des Zeitraums</translation>
+    </message>
+    <message>
+        <source>Done changing visible items</source>
+        <translation>Ändern der sichtbaren Einträge beenden</translation>
+    </message>
+    <message>
+        <source>Import file</source>
+        <translation>Datei importieren</translation>
+    </message>
+    <message>
+        <source>Reading the file</source>
+        <translation>Datei wird gelesen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Cancel reading</source>
+        <translation>Lesen abbrechen</translation>
+    </message>
+    <message>
+        <source>Import all activities</source>
+        <translation>Alle Tätigkeiten importieren</translation>
+    </message>
+    <message>
+        <source>Import selected activity</source>
+        <translation>Ausgewählte Tätigkeit importieren</translation>
+    </message>
+    <message>
+        <source>Import selected activities</source>
+        <translation>Ausgewählte Tätigkeiten importieren</translation>
+    </message>
+    <message>
+        <source>Import Activities</source>
+        <translation>Tätigkeiten importieren</translation>
+    </message>
+    <message>
+        <source>XML files (*.xml)</source>
+        <translation>XML-Dateien (*.xml)</translation>
+    </message>
+    <message>
+        <source>Reading “%1”…</source>
+        <translation>„%1“ wird gelesen …</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be read.</source>
+        <translation>„%1“ kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>“%1” is not an activities file. %2.</source>
+        <translation>„%1“ ist keine Tätigkeitsdatei. %2.</translation>
+    </message>
+    <message>
+        <source>“%1” is not an activities file: its root element is not “activities”.</source>
+        <translation>„%1“ ist keine Tätigkeitsdatei: ihr Wurzelelement ist nicht „activities“.</translation>
+    </message>
+    <message>
+        <source>“%1” cannot be imported: %2</source>
+        <translation>„%1“ kann nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>The activities cannot be kept for the preview: %1</source>
+        <translation>Die Tätigkeiten können nicht für die Vorschau bereitgehalten werden: %1</translation>
+    </message>
+    <message>
+        <source>“%1” holds no activities.</source>
+        <translation>„%1“ enthält keine Tätigkeiten.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n activities read from “%1”.</source>
+        <translation>
+            <numerusform>%n Tätigkeit aus „%1“ gelesen.</numerusform>
+            <numerusform>%n Tätigkeiten aus „%1“ gelesen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elements without a valid start or end were left out.</source>
+        <translation>
+            <numerusform>%n Element ohne gültigen Beginn oder gültiges Ende wurde weggelassen.</numerusform>
+            <numerusform>%n Elemente ohne gültigen Beginn oder gültiges Ende wurden weggelassen.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n elements repeated an earlier uid and replaced it.</source>
+        <translation>
+            <numerusform>%n Element wiederholte eine frühere uid und ersetzte sie.</numerusform>
+            <numerusform>%n Elemente wiederholten eine frühere uid und ersetzten sie.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Activity import!</source>
+        <translation>Import von Tätigkeiten!</translation>
+    </message>
+    <message>
+        <source>Imported %1 activities</source>
+        <translation>%1 Tätigkeiten importiert</translation>
+    </message>
+    <message>
+        <source>%1 new, %2 overwriting stored ones</source>
+        <translation>%1 neu, %2 überschreiben gespeicherte Tätigkeiten</translation>
+    </message>
+    <message>
+        <source>Error occurred!</source>
+        <translation>Ein Fehler ist aufgetreten!</translation>
+    </message>
 </context>
 <context>
     <name>StatusTexts</name>
@@ -1458,6 +1854,24 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     <message>
         <source>Status: not tracking</source>
         <translation>Status: keine Erfassung</translation>
+    </message>
+</context>
+<context>
+    <name>TimewarriorReader</name>
+    <message>
+        <source>not a Timewarrior export (a JSON list of intervals)</source>
+        <translation>kein Timewarrior-Export (eine JSON-Liste von Intervallen)</translation>
+    </message>
+</context>
+<context>
+    <name>TogglCsvReader</name>
+    <message>
+        <source>not a Toggl Track detailed report (its first line must name the columns &quot;Start date&quot;, &quot;Start time&quot;, &quot;End date&quot; and &quot;End time&quot;)</source>
+        <translation>kein detaillierter Bericht von Toggl Track (seine erste Zeile muss die Spalten „Start date“, „Start time“, „End date“ und „End time“ nennen)</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>Zeile %1</translation>
     </message>
 </context>
 <context>
@@ -1523,6 +1937,21 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     <message>
         <source>Quit</source>
         <translation>Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>WatsonReader</name>
+    <message>
+        <source>not a Watson frames file (a JSON list of frames)</source>
+        <translation>keine Watson-Datei „frames“ (eine JSON-Liste von Frames)</translation>
+    </message>
+    <message>
+        <source>not a Watson frames file: frame %1 is not a list of start, stop, project and id</source>
+        <translation>keine Watson-Datei „frames“: Frame %1 ist keine Liste aus Start, Stopp, Projekt und ID</translation>
+    </message>
+    <message>
+        <source>not the output of &quot;watson log --json&quot; (a JSON list of frames)</source>
+        <translation>nicht die Ausgabe von „watson log --json“ (eine JSON-Liste von Frames)</translation>
     </message>
 </context>
 </TS>
