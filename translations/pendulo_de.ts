@@ -1264,6 +1264,136 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     </message>
 </context>
 <context>
+    <name>ReportChartView</name>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 Std.</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Chart of the listed time</source>
+        <translation>Diagramm der aufgelisteten Zeit</translation>
+    </message>
+    <message>
+        <source>Click a project to list only its activities; the context menu copies and saves the chart</source>
+        <translation>Klicken Sie auf ein Projekt, um nur dessen Tätigkeiten aufzulisten; das Kontextmenü kopiert und speichert das Diagramm</translation>
+    </message>
+    <message>
+        <source>Copy Chart</source>
+        <translation>Diagramm kopieren</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3</source>
+        <translation>%1: %2, %3</translation>
+    </message>
+    <message>
+        <source>No activities</source>
+        <translation>Keine Tätigkeiten</translation>
+    </message>
+    <message>
+        <source>No project</source>
+        <translation>Kein Projekt</translation>
+    </message>
+    <message>
+        <source>No activities to chart</source>
+        <translation>Keine Tätigkeiten für ein Diagramm</translation>
+    </message>
+    <message>
+        <source>Projects</source>
+        <translation>Projekte</translation>
+    </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>Time per day</source>
+        <translation>Zeit pro Tag</translation>
+    </message>
+    <message>
+        <source>Time per week</source>
+        <translation>Zeit pro Woche</translation>
+    </message>
+    <message>
+        <source>Time per month</source>
+        <translation>Zeit pro Monat</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>Summe: %1</translation>
+    </message>
+    <message>
+        <source>No projects</source>
+        <translation>Keine Projekte</translation>
+    </message>
+    <message>
+        <source>No tasks</source>
+        <translation>Keine Aufgaben</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>und %n weiterer</numerusform>
+            <numerusform>und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 of %2: %3</source>
+        <translation>%1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>Save Chart as PNG…</source>
+        <translation>Diagramm als PNG speichern…</translation>
+    </message>
+    <message>
+        <source>Save Chart as SVG…</source>
+        <translation>Diagramm als SVG speichern…</translation>
+    </message>
+    <message>
+        <source>Pendulo chart</source>
+        <translation>Pendulo-Diagramm</translation>
+    </message>
+    <message>
+        <source>Save Chart as SVG</source>
+        <translation>Diagramm als SVG speichern</translation>
+    </message>
+    <message>
+        <source>Save Chart as PNG</source>
+        <translation>Diagramm als PNG speichern</translation>
+    </message>
+    <message>
+        <source>SVG images (*.svg)</source>
+        <translation>SVG-Bilder (*.svg)</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>Chart.svg</source>
+        <translation>Diagramm.svg</translation>
+    </message>
+    <message>
+        <source>Chart.png</source>
+        <translation>Diagramm.png</translation>
+    </message>
+    <message>
+        <source>Chart not saved</source>
+        <translation>Diagramm nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>The chart cannot be written to “%1”.</source>
+        <translation>Das Diagramm kann nicht nach „%1“ geschrieben werden.</translation>
+    </message>
+</context>
+<context>
     <name>ReportColumns</name>
     <message>
         <source>From</source>
@@ -1768,10 +1898,6 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
         <translation>Tätigkeiten importieren</translation>
     </message>
     <message>
-        <source>XML files (*.xml)</source>
-        <translation>XML-Dateien (*.xml)</translation>
-    </message>
-    <message>
         <source>Reading “%1”…</source>
         <translation>„%1“ wird gelesen …</translation>
     </message>
@@ -1835,6 +1961,33 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     <message>
         <source>Error occurred!</source>
         <translation>Ein Fehler ist aufgetreten!</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>Diagramm</translation>
+    </message>
+    <message>
+        <source>Show chart</source>
+        <translation>Diagramm anzeigen</translation>
+    </message>
+    <message>
+        <source>Show a chart of the listed time beside the table</source>
+        <translation>Ein Diagramm der aufgelisteten Zeit neben der Tabelle anzeigen</translation>
+    </message>
+    <message>
+        <source>Activities files (*.xml *.json *.csv *.db *frames)</source>
+        <translation>Tätigkeitsdateien (*.xml *.json *.csv *.db *frames)</translation>
+    </message>
+    <message>
+        <source>Read as %1.</source>
+        <translation>Gelesen als %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries could not be carried over</source>
+        <translation>
+            <numerusform>%n Eintrag konnte nicht übernommen werden</numerusform>
+            <numerusform>%n Einträge konnten nicht übernommen werden</numerusform>
+        </translation>
     </message>
 </context>
 <context>
