@@ -69,10 +69,13 @@ private:
     std::unique_ptr<ActivityManager> m_manager;
 };
 
-// Opening the generated store: file checks, connection, main context.
+// Opening a generated store of state.range(0) activities: file checks, connection, main context. The
+// cost should not grow with the store.
 void BM_OpenStore(benchmark::State &state)
 {
-    const QString path = StoreGenerator::cachedStore(fullStore);
+    StoreGenerator::Parameters parameters;
+    parameters.activities = int(state.range(0));
+    const QString path = StoreGenerator::cachedStore(parameters);
     for (auto _ : state) {
         PdError error;
         auto store = ObjectStore::open(path, &error);
@@ -83,7 +86,7 @@ void BM_OpenStore(benchmark::State &state)
         benchmark::DoNotOptimize(store.get());
     }
 }
-BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStore)->ArgName("activities")->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Start, touch and stop an activity through the tracking controller, each step saved: a new activity
 // from now to one second later, its end moved forward, then its end set.

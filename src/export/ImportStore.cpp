@@ -19,7 +19,7 @@ namespace {
 
 void removeWithCompanions(const QString &filePath)
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char *suffix : {"", "-wal", "-shm", "-journal", "-session"})
         QFile::remove(filePath + QLatin1StringView(suffix));
 }
 

@@ -15,9 +15,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <latch>
@@ -153,6 +156,7 @@ private Q_SLOTS:
         QTest::newRow("newer version") << QByteArray("v6") << int(StoreErrors::OtherVersion);
         QTest::newRow("older version") << QByteArray("v4") << int(StoreErrors::OtherVersion);
         QTest::newRow("other SQLite database") << QByteArray("foreign") << int(StoreErrors::Damaged);
+        QTest::newRow("other program's database") << QByteArray("application") << int(StoreErrors::NotAStore);
     }
 
     void badFilesAreRefusedAndLeftUntouched()
@@ -174,6 +178,91 @@ private Q_SLOTS:
         QCOMPARE(fileDigest(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
         QVERIFY(!QFile::exists(path + QStringLiteral("-shm")));
+    }
+
+    // Opening runs SQLite's full integrity check only when the last session may have ended badly: a
+    // process that died with the store open, or a file no Pendulo closed here (copied in, say).
+    void fullCheckRunsOnlyAfterAnUncleanClose_data()
+    {
+        QTest::addColumn<QByteArray>("history");
+        QTest::addColumn<bool>("damage");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("clean close") << QByteArray("clean") << false << false;
+        QTest::newRow("process died, sound") << QByteArray("died") << false << true;
+        QTest::newRow("process died, damaged") << QByteArray("died") << true << true;
+        QTest::newRow("no session known, damaged") << QByteArray("unknown") << true << true;
+    }
+    void fullCheckRunsOnlyAfterAnUncleanClose()
+    {
+        QFETCH(QByteArray, history);
+        QFETCH(bool, damage);
+        QFETCH(bool, checked);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        makeStoreWithActivities(path);
+        if (damage)
+            damageActivityLeaf(path);
+        if (history == "died")
+            openInProcessThatDies(path);
+        else if (history == "unknown")
+            QVERIFY(QFile::remove(path + QStringLiteral("-session")));
+        const QByteArray before = fileDigest(path);
+
+        const int checksBefore = ObjectStore::integrityChecksRun();
+        PdError error;
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock, &error);
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, checked ? 1 : 0);
+        if (damage) {
+            QVERIFY(!store);
+            QCOMPARE(error.code, int(StoreErrors::Damaged));
+            QCOMPARE(fileDigest(path), before);
+            return;
+        }
+        QVERIFY2(store, qPrintable(error.description));
+        store.reset();
+        // Closed cleanly now: the next open trusts it.
+        store = ObjectStore::open(path, clock, &error);
+        QVERIFY(store);
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, checked ? 1 : 0);
+    }
+
+    // A second opener while the store is open relies on the first one's check; the session is marked
+    // clean only when the last of them closes.
+    void concurrentOpenersShareOneCheck()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        makeStoreWithActivities(path);
+        openInProcessThatDies(path);
+        const int checksBefore = ObjectStore::integrityChecksRun();
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> first = ObjectStore::open(path, clock);
+        QVERIFY(first);
+        std::unique_ptr<ObjectStore> second = ObjectStore::open(path, clock);
+        QVERIFY(second);
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 1);
+        first.reset();
+        openInProcessThatDies(path); // dies while the second is still open
+        second.reset();
+        QVERIFY(ObjectStore::open(path, clock));
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 2);
+    }
+
+    // Damage the quick open does not look for still surfaces as a damaged store when SQLite meets it.
+    void damageMetWhileReadingIsReportedAsDamage()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        makeStoreWithActivities(path);
+        damageActivityLeaf(path);
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        QVERIFY(store);
+        PdError error;
+        const QList<Activity *> all = store->mainContext().fetch<Activity>({}, &error);
+        QVERIFY(all.isEmpty());
+        QCOMPARE(error.code, int(StoreErrors::Damaged));
     }
 
     // "damaged" is only for damaged files; a full disk or a folder that cannot be written says so.
@@ -607,6 +696,55 @@ private Q_SLOTS:
     }
 
 private:
+    static void makeStoreWithActivities(const QString &path)
+    {
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        QVERIFY(store);
+        for (int i = 0; i < 300; ++i)
+            StoreFixture::makeActivity(store->mainContext(),
+                                       QStringLiteral("activity %1 @Project%1 #task%1").arg(i),
+                                       nine.addSecs(i * 60), nine.addSecs(i * 60 + 30));
+        QVERIFY(store->mainContext().save());
+    }
+
+    // Overwrites the last leaf of the activity table: not the first page of any table or index, so
+    // only reading the activities or the full check notices.
+    static void damageActivityLeaf(const QString &path)
+    {
+        qint64 root = 0;
+        {
+            SQLite::Database database(path.toStdString(), SQLite::OPEN_READONLY);
+            root =
+                database.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'activity'").getInt64();
+        }
+        const qint64 pageSize = 4096;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((root - 1) * pageSize));
+        const QByteArray interior = file.read(12);
+        QCOMPARE(int(interior.at(0)), 0x05); // the activities fill more than one page
+        const qint64 leaf = qFromBigEndian<quint32>(interior.constData() + 8);
+        QVERIFY(file.seek((leaf - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
+
+    // Opens the store in a child process that ends without closing it, as a crash would.
+    static void openInProcessThatDies(const QString &path)
+    {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            FakeClock clock;
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+            _exit(store ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
     static void makeBadFile(const QString &path, const QByteArray &kind)
     {
         if (kind == "text") {
@@ -629,6 +767,12 @@ private:
                                            QStringLiteral("activity %1 @Project%1 #task%1").arg(i),
                                            nine.addSecs(i * 60), nine.addSecs(i * 60 + 30));
             QVERIFY(store->mainContext().save());
+        }
+        if (kind == "application") {
+            SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);
+            database.exec("PRAGMA application_id = 1234");
+            database.exec("PRAGMA journal_mode = DELETE");
+            return;
         }
         if (kind == "v6" || kind == "v4") {
             SQLite::Database database(path.toStdString(), SQLite::OPEN_READWRITE);

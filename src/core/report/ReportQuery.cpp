@@ -194,7 +194,7 @@ PdError fetchError(const std::exception &e)
 {
     const QString message = QString::fromUtf8(e.what());
     qCWarning(lcReport, "Report query failed: %s", qUtf8Printable(message));
-    return PdError::make(StoreErrors::domain, StoreErrors::FetchFailed,
+    return PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
                          QStringLiteral("The activities could not be read: %1").arg(message));
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/storage/PrivateFiles.h"
 #include "core/storage/StoreSchema.h"
+#include "core/store/SessionMarker.h"
 #include "core/store/StoreErrors.h"
 
 #include "platform/Clock.h"
@@ -15,6 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QtEndian>
+
+#include <string>
 
 namespace {
 
@@ -46,70 +50,160 @@ void configure(SQLite::Database &database)
     database.exec("PRAGMA cache_size = -32768");
 }
 
-// Checks an existing, non-empty file without writing to it: an SQLite database that passes its quick
-// integrity check, has Pendulo's tables and the current model version.
-PdError checkExistingStore(const QString &filePath)
+std::atomic<int> integrityCheckCount = 0;
+
+PdError damaged(const QString &filePath, const QString &problem)
+{
+    return storeError(StoreErrors::Damaged,
+                      QStringLiteral("The store file “%1” is damaged: %2").arg(shown(filePath), problem));
+}
+
+quint32 bigEndian32(const QByteArray &bytes, int offset)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + offset);
+}
+
+// The database header as far as it can be trusted without SQLite: its page size, and the page count
+// when SQLite marked it valid (0 otherwise).
+struct FileHeader
+{
+    qint64 pageSize = 0;
+    qint64 pageCount = 0;
+};
+
+FileHeader headerOf(const QByteArray &header)
+{
+    FileHeader result;
+    const quint16 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    result.pageSize = pageSize == 1 ? 65536 : pageSize;
+    if (bigEndian32(header, 24) == bigEndian32(header, 92))
+        result.pageCount = bigEndian32(header, 28);
+    return result;
+}
+
+bool hasWalContent(const QString &filePath)
+{
+    return QFileInfo(filePath + QLatin1String("-wal")).size() > 0;
+}
+
+// Without a write-ahead log the file alone holds the store, so its length and the first byte of every
+// table's and index's root page can be compared with what they must be. This reads a page per tree,
+// whatever the size of the store; damage elsewhere shows when SQLite reads it.
+PdError checkFileStructure(const QString &filePath, const FileHeader &header, SQLite::Database &database)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (header.pageSize < 512 || (header.pageSize & (header.pageSize - 1)) != 0)
+        return damaged(filePath, QStringLiteral("its header names no valid page size."));
+    if (header.pageCount > 0 && file.size() < header.pageCount * header.pageSize)
+        return damaged(filePath, QStringLiteral("the file is shorter than its header says."));
+    SQLite::Statement roots(database, "SELECT name, rootpage FROM sqlite_schema WHERE rootpage > 1");
+    while (roots.executeStep()) {
+        const qint64 page = roots.getColumn(1).getInt64();
+        if (!file.seek((page - 1) * header.pageSize))
+            return damaged(filePath, QStringLiteral("the file is shorter than its tables."));
+        const QByteArray type = file.read(1);
+        // The page types of a b-tree: interior or leaf of an index or a table.
+        if (type.size() != 1 || !QByteArrayView("\x02\x05\x0a\x0d").contains(type.at(0)))
+            return damaged(filePath, QStringLiteral("the first page of “%1” is overwritten.")
+                                         .arg(QString::fromUtf8(roots.getColumn(0).getText())));
+    }
+    return {};
+}
+
+PdError checkIntegrity(const QString &filePath, SQLite::Database &database)
+{
+    ++integrityCheckCount;
+    SQLite::Statement check(database, "PRAGMA quick_check");
+    QStringList problems;
+    while (check.executeStep()) {
+        const QString line = QString::fromUtf8(check.getColumn(0).getText());
+        if (line != QLatin1String("ok"))
+            problems.append(line);
+    }
+    if (!problems.isEmpty())
+        return damaged(filePath, problems.first());
+    return {};
+}
+
+PdError checkVersion(const QString &filePath, SQLite::Database &database)
+{
+    const qint64 applicationId = database.execAndGet("PRAGMA application_id").getInt64();
+    // Stores made before the id was written have 0 and get it when opened.
+    if (applicationId != 0 && applicationId != StoreErrors::applicationId)
+        return storeError(
+            StoreErrors::NotAStore,
+            QStringLiteral("The file “%1” is not a Pendulo store (it is another program's database).")
+                .arg(shown(filePath)));
+    const int version = database.execAndGet("PRAGMA user_version").getInt();
+    if (version != StoreSchema::currentVersion) {
+        const QString which = version > StoreSchema::currentVersion
+                                  ? QStringLiteral("a newer Pendulo")
+                                  : QStringLiteral("an older Pendulo and needs migrating");
+        return storeError(StoreErrors::OtherVersion,
+                          QStringLiteral("The store file “%1” has model version %2 (written by %3); this "
+                                         "Pendulo opens version %4.")
+                              .arg(shown(filePath))
+                              .arg(version)
+                              .arg(which)
+                              .arg(StoreSchema::currentVersion));
+    }
+    for (const QString &table : requiredTables) {
+        if (!database.tableExists(table.toStdString()))
+            return damaged(filePath, QStringLiteral("the table “%1” is missing.").arg(table));
+    }
+    return {};
+}
+
+// Checks an existing, non-empty file without writing to it: an SQLite database whose header and tree
+// roots are sound, that has Pendulo's application id, tables and the current model version, and that
+// passes SQLite's quick integrity check when `fullCheck` asks for it.
+PdError checkExistingStore(const QString &filePath, bool fullCheck)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return storeError(StoreErrors::CannotOpen, QStringLiteral("The store file “%1” could not be read: %2")
                                                        .arg(shown(filePath), file.errorString()));
-    const QByteArray header = file.read(16);
+    const QByteArray header = file.read(100);
     file.close();
-    if (header != QByteArray("SQLite format 3\0", 16))
+    if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return storeError(StoreErrors::NotAStore,
                           QStringLiteral("The file “%1” is not a Pendulo store (it is no SQLite database).")
                               .arg(shown(filePath)));
+    if (header.size() < 100)
+        return damaged(filePath, QStringLiteral("its header is cut short."));
+    const bool fileHoldsEverything = !hasWalContent(filePath);
     try {
         SQLite::Database database(filePath.toStdString(), SQLite::OPEN_READONLY);
         database.exec("PRAGMA busy_timeout = 10000");
-        SQLite::Statement check(database, "PRAGMA quick_check");
-        QStringList problems;
-        while (check.executeStep()) {
-            const QString line = QString::fromUtf8(check.getColumn(0).getText());
-            if (line != QLatin1String("ok"))
-                problems.append(line);
+        if (fileHoldsEverything) {
+            if (const PdError problem = checkFileStructure(filePath, headerOf(header), database))
+                return problem;
         }
-        if (!problems.isEmpty())
-            return storeError(
-                StoreErrors::Damaged,
-                QStringLiteral("The store file “%1” is damaged: %2").arg(shown(filePath), problems.first()));
-        const int version = database.execAndGet("PRAGMA user_version").getInt();
-        if (version != StoreSchema::currentVersion) {
-            const QString which = version > StoreSchema::currentVersion
-                                      ? QStringLiteral("a newer Pendulo")
-                                      : QStringLiteral("an older Pendulo and needs migrating");
-            return storeError(StoreErrors::OtherVersion,
-                              QStringLiteral("The store file “%1” has model version %2 (written by %3); this "
-                                             "Pendulo opens version %4.")
-                                  .arg(shown(filePath))
-                                  .arg(version)
-                                  .arg(which)
-                                  .arg(StoreSchema::currentVersion));
+        if (fullCheck) {
+            if (const PdError problem = checkIntegrity(filePath, database))
+                return problem;
         }
-        for (const QString &table : requiredTables) {
-            if (!database.tableExists(table.toStdString()))
-                return storeError(StoreErrors::Damaged,
-                                  QStringLiteral("The store file “%1” is damaged: the table “%2” is missing.")
-                                      .arg(shown(filePath), table));
-        }
+        if (const PdError problem = checkVersion(filePath, database))
+            return problem;
     } catch (const SQLite::Exception &e) {
         return StoreErrors::openFailure(filePath, e.getErrorCode(), QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
-        return storeError(StoreErrors::Damaged, QStringLiteral("The store file “%1” is damaged: %2")
-                                                    .arg(shown(filePath), QString::fromUtf8(e.what())));
+        return damaged(filePath, QString::fromUtf8(e.what()));
     }
     return {};
 }
 
-// Reading a WAL-mode file creates its "-wal" and "-shm" companions; a refused file keeps none that
-// were not there before (a read-only connection writes nothing into them).
+// Reading a WAL-mode file creates its "-wal" and "-shm" companions, and opening makes the "-session"
+// marker; a refused file keeps none that were not there before (a read-only connection writes nothing
+// into them).
 class CompanionFilesGuard
 {
 public:
     explicit CompanionFilesGuard(const QString &filePath)
     {
-        for (const char *suffix : {"-wal", "-shm"}) {
+        for (const char *suffix : {"-wal", "-shm", "-session"}) {
             const QString companion = filePath + QLatin1String(suffix);
             if (!QFile::exists(companion))
                 m_absent.append(companion);
@@ -129,6 +223,7 @@ void createSchema(SQLite::Database &database)
 {
     SQLite::Transaction transaction(database);
     database.exec(StoreSchema::createSql(StoreSchema::currentVersion).toStdString());
+    database.exec("PRAGMA application_id = " + std::to_string(StoreErrors::applicationId));
     transaction.commit();
 }
 
@@ -169,9 +264,11 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
         if (file.open(QIODevice::WriteOnly))
             PrivateFiles::restrict(file);
     }
+    const CompanionFilesGuard companions(filePath);
+    auto session = std::make_unique<SessionMarker>(filePath);
+    const bool fullCheck = session->begin() == SessionMarker::Verdict::CheckNeeded;
     if (!fresh) {
-        const CompanionFilesGuard companions(filePath);
-        if (const PdError problem = checkExistingStore(filePath)) {
+        if (const PdError problem = checkExistingStore(filePath, fullCheck)) {
             companions.removeCreated();
             return fail(problem);
         }
@@ -182,7 +279,12 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
         configure(*database);
         if (fresh)
             createSchema(*database);
-        return std::unique_ptr<ObjectStore>(new ObjectStore(filePath, std::move(database), clock));
+        else if (database->execAndGet("PRAGMA application_id").getInt64() == 0)
+            database->exec("PRAGMA application_id = " + std::to_string(StoreErrors::applicationId));
+        session->markOpen();
+        auto store = std::unique_ptr<ObjectStore>(new ObjectStore(filePath, std::move(database), clock));
+        store->m_session = std::move(session);
+        return store;
     } catch (const SQLite::Exception &e) {
         return fail(StoreErrors::openFailure(filePath, e.getErrorCode(), QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
@@ -190,6 +292,11 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
             storeError(StoreErrors::CannotOpen, QStringLiteral("The store file “%1” could not be opened: %2")
                                                     .arg(shown(filePath), QString::fromUtf8(e.what()))));
     }
+}
+
+int ObjectStore::integrityChecksRun()
+{
+    return integrityCheckCount;
 }
 
 ObjectStore::ObjectStore(const QString &filePath, std::unique_ptr<SQLite::Database> database, Clock &clock)
@@ -205,6 +312,10 @@ ObjectStore::ObjectStore(const QString &filePath, std::unique_ptr<SQLite::Databa
 ObjectStore::~ObjectStore()
 {
     m_mainContext.reset();
+    // The connection closes (and checkpoints its log) before the session is marked clean.
+    m_database.reset();
+    if (m_session)
+        m_session->close();
 }
 
 std::unique_ptr<SQLite::Database> ObjectStore::openConnection() const

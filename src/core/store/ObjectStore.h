@@ -12,6 +12,7 @@
 #include <memory>
 
 class Clock;
+class SessionMarker;
 
 // The store file and its contexts. Opened on the main thread; the main context and the merging of
 // other contexts' saves live there. Every context made here must be destroyed before the store.
@@ -21,11 +22,16 @@ class ObjectStore : public QObject
 
 public:
     // Opens a model-version-5 store, creating the schema when the file is absent or empty. A file that
-    // is not SQLite, is damaged or has another version fails with an error naming it and stays
-    // untouched. The clock gives "now" to new records and tombstones.
+    // is not SQLite, belongs to another program, is damaged or has another version fails with an error
+    // naming it and stays untouched. SQLite's full integrity check runs only when the store was not
+    // closed cleanly last time (see SessionMarker), so opening costs the same at any size. The clock
+    // gives "now" to new records and tombstones.
     static std::unique_ptr<ObjectStore> open(const QString &filePath, PdError *error = nullptr);
     static std::unique_ptr<ObjectStore> open(const QString &filePath, Clock &clock, PdError *error = nullptr);
     ~ObjectStore() override;
+
+    // How many full integrity checks opening stores has run in this process.
+    static int integrityChecksRun();
 
     QString filePath() const { return m_filePath; }
     Clock &clock() const { return m_clock; }
@@ -72,4 +78,5 @@ private:
     std::atomic<bool> m_projectsOrderedByHand = false;
     std::atomic<bool> m_tasksOrderedByHand = false;
     bool m_scratch = false;
+    std::unique_ptr<SessionMarker> m_session;
 };

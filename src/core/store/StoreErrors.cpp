@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <SQLiteCpp/Exception.h>
+
 #include <sqlite3.h>
 
 namespace StoreErrors {
@@ -41,6 +43,15 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
     }
     return PdError::make(domain, CannotOpen,
                          QStringLiteral("The store file “%1” could not be opened: %2").arg(file, detail));
+}
+
+Code codeFor(const std::exception &failure, Code otherwise)
+{
+    const auto *sqliteFailure = dynamic_cast<const SQLite::Exception *>(&failure);
+    if (!sqliteFailure)
+        return otherwise;
+    const int primary = sqliteFailure->getErrorCode() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Damaged : otherwise;
 }
 
 PdError combineValidationErrors(const PdError &newError, const PdError &pending)

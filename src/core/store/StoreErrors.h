@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // Errors of opening and saving the store.
 namespace StoreErrors {
 
@@ -20,6 +22,13 @@ enum Code
     ObjectGone = 6,   // a saved object's record was deleted elsewhere
     FetchFailed = 7,  // a query failed
 };
+
+// `PRAGMA application_id` of a Pendulo store ("Pndl").
+constexpr qint64 applicationId = 0x506e646c;
+
+// The code for a failed read or write: Damaged when SQLite found the file corrupt or no database
+// (wherever that shows), `otherwise` for anything else.
+Code codeFor(const std::exception &failure, Code otherwise);
 
 // Domain and code of the combined error that holds several validation errors in `detailedErrors`.
 inline const QString validationDomain = QStringLiteral("pendulo.validation");

@@ -1,0 +1,114 @@
+#include "core/store/SessionMarker.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray cleanState = QByteArrayLiteral("clean\n");
+const QByteArray openPrefix = QByteArrayLiteral("open ");
+
+QByteArray openState(int count)
+{
+    return openPrefix + QByteArray::number(count) + '\n';
+}
+
+} // namespace
+
+SessionMarker::SessionMarker(const QString &storePath)
+    : m_path(storePath + QStringLiteral("-session"))
+{}
+
+SessionMarker::~SessionMarker()
+{
+    close();
+}
+
+SessionMarker::Verdict SessionMarker::begin()
+{
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0)
+        return Verdict::CheckNeeded;
+    if (!lockContent(true)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return Verdict::CheckNeeded;
+    }
+    // Holders of the content lock are the only ones that take the exclusive flock, so this cannot wait
+    // on anything but a dead descriptor.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+        m_first = true;
+        return read() == cleanState ? Verdict::Trusted : Verdict::CheckNeeded;
+    }
+    ::flock(m_fd, LOCK_SH);
+    // Another live process opened the store after checking it (or is still running its check: the
+    // content lock made this wait for it).
+    return openCount() > 0 ? Verdict::Trusted : Verdict::CheckNeeded;
+}
+
+void SessionMarker::markOpen()
+{
+    if (m_fd < 0 || m_inUse)
+        return;
+    write(openState(m_first ? 1 : openCount() + 1));
+    if (m_first)
+        ::flock(m_fd, LOCK_SH);
+    m_first = false;
+    m_inUse = true;
+    lockContent(false);
+}
+
+void SessionMarker::close()
+{
+    if (m_fd < 0)
+        return;
+    // A refused store leaves the file as it was found.
+    if (m_inUse && lockContent(true)) {
+        const int others = openCount() - 1;
+        const bool last = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        // As the last holder with others still counted, some process died: leave the store unclean.
+        write(last && others <= 0 ? cleanState : openState(qMax(others, 0)));
+    }
+    ::close(m_fd);
+    m_fd = -1;
+    m_first = false;
+    m_inUse = false;
+}
+
+bool SessionMarker::lockContent(bool lock)
+{
+    struct flock range = {};
+    range.l_type = lock ? F_WRLCK : F_UNLCK;
+    range.l_whence = SEEK_SET;
+    while (::fcntl(m_fd, F_OFD_SETLKW, &range) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+QByteArray SessionMarker::read() const
+{
+    char buffer[32];
+    const ssize_t length = ::pread(m_fd, buffer, sizeof buffer, 0);
+    return length > 0 ? QByteArray(buffer, int(length)) : QByteArray();
+}
+
+int SessionMarker::openCount() const
+{
+    const QByteArray state = read();
+    if (!state.startsWith(openPrefix))
+        return 0;
+    return state.mid(openPrefix.size()).trimmed().toInt();
+}
+
+void SessionMarker::write(const QByteArray &state)
+{
+    if (::pwrite(m_fd, state.constData(), size_t(state.size()), 0) == ssize_t(state.size()))
+        (void)::ftruncate(m_fd, state.size());
+}
