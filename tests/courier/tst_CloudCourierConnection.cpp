@@ -471,7 +471,8 @@ void TestCloudCourierConnection::download()
     QCOMPARE(metadata.value("path_lower").toString(), QStringLiteral("/sync/2016-03.json"));
     QCOMPARE(argumentHeader(m_server->requestsFor(QStringLiteral("files/download")).first()),
              QJsonObject({{"path", "/sync/2016-03.json"}}));
-    QCOMPARE(QDir(temporaryFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // The service removes its file after handing the handle over, in its own process: wait for that.
+    QTRY_COMPARE(QDir(temporaryFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestCloudCourierConnection::downloadOfMissingFile()
