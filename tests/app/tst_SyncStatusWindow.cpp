@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 class TestSyncStatusWindow : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ private:
     std::shared_ptr<InMemoryRemote> m_remote;
     std::unique_ptr<PDSyncManager> m_manager;
     QSemaphore m_fetchGate;
-    bool m_holdFetch = false;
+    std::atomic<bool> m_holdFetch = false;
+    std::atomic<bool> m_fetchHeld = false;
 
     static QPushButton *button(PDSyncStatusWindowController &window, const char *name)
     {
@@ -63,10 +66,13 @@ private Q_SLOTS:
         QVERIFY2(m_objects, qPrintable(error.description));
         m_remote = std::make_shared<InMemoryRemote>();
         m_holdFetch = false;
+        m_fetchHeld = false;
         // A held fetch waits on the run's own thread until the test lets it go.
         m_remote->setOperationHook([this](InMemoryRemote::Operation operation, const QString &) {
-            if (operation == InMemoryRemote::Operation::Fetch && m_holdFetch)
+            if (operation == InMemoryRemote::Operation::Fetch && m_holdFetch) {
+                m_fetchHeld = true;
                 m_fetchGate.tryAcquire(1, 30000);
+            }
         });
         PDSyncManager::Dependencies dependencies;
         dependencies.makeContext = [this] { return m_objects->newContext(true); };
@@ -102,6 +108,8 @@ private Q_SLOTS:
         window->setSyncService(m_manager->sharedCurrentSyncService());
         window->show();
         QVERIFY(window->isSpinning());
+        // Cancelling a run that has not begun ends it at once; this case wants one under way.
+        QTRY_VERIFY_WITH_TIMEOUT(m_fetchHeld, 30000);
         QPushButton *cancel = button(*window, "syncCancelButton");
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
         QVERIFY(cancel->isEnabled());
