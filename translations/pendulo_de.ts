@@ -21,6 +21,401 @@
     </message>
 </context>
 <context>
+    <name>Activity</name>
+    <message>
+        <source>Duration must be atleast one second long</source>
+        <translation>Die Dauer muss mindestens eine Sekunde betragen</translation>
+    </message>
+    <message>
+        <source>An activity needs a uid.</source>
+        <translation>Eine Tätigkeit braucht eine uid.</translation>
+    </message>
+    <message>
+        <source>uid is empty</source>
+        <translation>die uid ist leer</translation>
+    </message>
+    <message>
+        <source>The activity could not be saved.</source>
+        <translation>Die Tätigkeit konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Activity %1 lies outside the years %2 to %3</source>
+        <translation>Die Tätigkeit %1 liegt außerhalb der Jahre %2 bis %3</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityEditing</name>
+    <message>
+        <source>The activity changed meanwhile; open it again to edit its current version</source>
+        <translation>Die Tätigkeit wurde inzwischen geändert; öffnen Sie sie erneut, um ihre aktuelle Fassung zu bearbeiten</translation>
+    </message>
+    <message>
+        <source>The activity was deleted meanwhile</source>
+        <translation>Die Tätigkeit wurde inzwischen gelöscht</translation>
+    </message>
+    <message>
+        <source>Please specify invoiced status</source>
+        <translation>Bitte geben Sie an, ob abgerechnet ist</translation>
+    </message>
+    <message>
+        <source>The running activity cannot be deleted; stop it first</source>
+        <translation>Die laufende Tätigkeit kann nicht gelöscht werden; beenden Sie sie zuerst</translation>
+    </message>
+    <message>
+        <source>The running activity cannot be merged; stop it first</source>
+        <translation>Die laufende Tätigkeit kann nicht zusammengeführt werden; beenden Sie sie zuerst</translation>
+    </message>
+    <message>
+        <source>The start and the end must be valid dates</source>
+        <translation>Beginn und Ende müssen gültige Daten sein</translation>
+    </message>
+    <message>
+        <source>The start and the end must lie within the years %1 to %2</source>
+        <translation>Beginn und Ende müssen in den Jahren %1 bis %2 liegen</translation>
+    </message>
+    <message>
+        <source>No activity has the uid %1</source>
+        <translation>Keine Tätigkeit hat die uid %1</translation>
+    </message>
+    <message>
+        <source>No activity given</source>
+        <translation>Keine Tätigkeit angegeben</translation>
+    </message>
+    <message>
+        <source>Merging needs at least two activities</source>
+        <translation>Zum Zusammenführen braucht es mindestens zwei Tätigkeiten</translation>
+    </message>
+    <message>
+        <source>An activity with the uid %1 exists already</source>
+        <translation>Eine Tätigkeit mit der uid %1 gibt es bereits</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityExporter</name>
+    <message>
+        <source>Failed to write CSV data to file!</source>
+        <translation>Die CSV-Daten konnten nicht in die Datei geschrieben werden!</translation>
+    </message>
+    <message>
+        <source>Failed to write XML data to file!</source>
+        <translation>Die XML-Daten konnten nicht in die Datei geschrieben werden!</translation>
+    </message>
+    <message>
+        <source>Unknown export format!</source>
+        <translation>Unbekanntes Exportformat!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityFileImport</name>
+    <message>
+        <source>Cannot open the temporary import store.</source>
+        <translation>Der temporäre Datenbestand für den Import kann nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityImporter</name>
+    <message>
+        <source>The imported activities could not be saved.</source>
+        <translation>Die importierten Tätigkeiten konnten nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Cannot open a context of the main store.</source>
+        <translation>Der Hauptdatenbestand kann nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The changes could not be saved to “%1”: %2</source>
+        <translation>Die Änderungen konnten nicht in „%1“ gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityManager</name>
+    <message>
+        <source>Activity can not be empty!</source>
+        <translation>Die Tätigkeit darf nicht leer sein!</translation>
+    </message>
+    <message>
+        <source>Not tracking!</source>
+        <translation>Es wird keine Zeit erfasst!</translation>
+    </message>
+    <message>
+        <source>Some kind of error!</source>
+        <translation>Ein Fehler ist aufgetreten!</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityRules</name>
+    <message>
+        <source>it has no uid</source>
+        <translation>keine uid</translation>
+    </message>
+    <message>
+        <source>it has no valid start</source>
+        <translation>kein gültiger Beginn</translation>
+    </message>
+    <message>
+        <source>it has no valid end</source>
+        <translation>kein gültiges Ende</translation>
+    </message>
+    <message>
+        <source>it lies outside the years %1 to %2</source>
+        <translation>außerhalb der Jahre %1 bis %2</translation>
+    </message>
+    <message>
+        <source>it lasts less than one second</source>
+        <translation>kürzer als eine Sekunde</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityTokenType</name>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Activity</source>
+        <translation>Tätigkeit</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityTokenValue</name>
+    <message>
+        <source>Date, e.g. %1</source>
+        <translation>Datum, z. B. %1</translation>
+    </message>
+    <message>
+        <source>Time, e.g 23:12:45</source>
+        <translation>Uhrzeit, z. B. 23:12:45</translation>
+    </message>
+    <message>
+        <source>Date/time, e.g. %1</source>
+        <translation>Datum/Uhrzeit, z. B. %1</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Month (01-12)</source>
+        <translation>Monat (01–12)</translation>
+    </message>
+    <message>
+        <source>Day of the month (01-31)</source>
+        <translation>Tag des Monats (01–31)</translation>
+    </message>
+    <message>
+        <source>Hour (00-59)</source>
+        <translation>Stunde (00–59)</translation>
+    </message>
+    <message>
+        <source>Minute (00-59)</source>
+        <translation>Minute (00–59)</translation>
+    </message>
+    <message>
+        <source>Second (00-59)</source>
+        <translation>Sekunde (00–59)</translation>
+    </message>
+    <message>
+        <source>Formatted, e.g. 01:12:45</source>
+        <translation>Formatiert, z. B. 01:12:45</translation>
+    </message>
+    <message>
+        <source>In minutes, e.g. 73</source>
+        <translation>In Minuten, z. B. 73</translation>
+    </message>
+    <message>
+        <source>Decimal hours, e.g. 1.21 for 01:12:45</source>
+        <translation>Dezimalstunden, z. B. 1.21 für 01:12:45</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Project name</source>
+        <translation>Projektname</translation>
+    </message>
+    <message>
+        <source>Task tags (#)</source>
+        <translation>Aufgaben (#)</translation>
+    </message>
+    <message>
+        <source>Activity identifier (UID)</source>
+        <translation>Kennung der Tätigkeit (UID)</translation>
+    </message>
+    <message>
+        <source>Invoiced status (0 or 1)</source>
+        <translation>Abrechnungsstand (0 oder 1)</translation>
+    </message>
+    <message>
+        <source>Start date (%1)</source>
+        <translation>Startdatum (%1)</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Startzeit</translation>
+    </message>
+    <message>
+        <source>Start date/time</source>
+        <translation>Startdatum/-zeit</translation>
+    </message>
+    <message>
+        <source>End date (%1)</source>
+        <translation>Enddatum (%1)</translation>
+    </message>
+    <message>
+        <source>End time</source>
+        <translation>Endzeit</translation>
+    </message>
+    <message>
+        <source>End date/time</source>
+        <translation>Enddatum/-zeit</translation>
+    </message>
+    <message>
+        <source>Start year</source>
+        <translation>Startjahr</translation>
+    </message>
+    <message>
+        <source>Start month</source>
+        <translation>Startmonat</translation>
+    </message>
+    <message>
+        <source>Start day of the month</source>
+        <translation>Starttag des Monats</translation>
+    </message>
+    <message>
+        <source>Start hour</source>
+        <translation>Startstunde</translation>
+    </message>
+    <message>
+        <source>Start minute</source>
+        <translation>Startminute</translation>
+    </message>
+    <message>
+        <source>Start second</source>
+        <translation>Startsekunde</translation>
+    </message>
+    <message>
+        <source>End year</source>
+        <translation>Endjahr</translation>
+    </message>
+    <message>
+        <source>End month</source>
+        <translation>Endmonat</translation>
+    </message>
+    <message>
+        <source>End day of the month</source>
+        <translation>Endtag des Monats</translation>
+    </message>
+    <message>
+        <source>End hour</source>
+        <translation>Endstunde</translation>
+    </message>
+    <message>
+        <source>End minute</source>
+        <translation>Endminute</translation>
+    </message>
+    <message>
+        <source>End second</source>
+        <translation>Endsekunde</translation>
+    </message>
+    <message>
+        <source>Formatted duration</source>
+        <translation>Formatierte Dauer</translation>
+    </message>
+    <message>
+        <source>Duration in minutes</source>
+        <translation>Dauer in Minuten</translation>
+    </message>
+    <message>
+        <source>Duration as decimal hours</source>
+        <translation>Dauer in Dezimalstunden</translation>
+    </message>
+    <message>
+        <source>Invoiced status</source>
+        <translation>Abrechnungsstand</translation>
+    </message>
+</context>
+<context>
+    <name>ActivityXMLReader</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>uid %1 (line %2): %3</source>
+        <translation>uid %1 (Zeile %2): %3</translation>
+    </message>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file declares XML entities, which are not accepted.</source>
+        <translation>Die Datei deklariert XML-Entitäten, die nicht angenommen werden.</translation>
+    </message>
+    <message>
+        <source>The &quot;activity&quot; element at line %1 nests elements deeper than %2 levels.</source>
+        <translation>Das Element „activity“ in Zeile %1 verschachtelt Elemente tiefer als %2 Ebenen.</translation>
+    </message>
+    <message>
+        <source>Not a well-formed XML file (line %1, column %2: %3)</source>
+        <translation>Keine wohlgeformte XML-Datei (Zeile %1, Spalte %2: %3)</translation>
+    </message>
+    <message>
+        <source>Not an XML file: it has no root element</source>
+        <translation>Keine XML-Datei: Sie hat kein Wurzelelement</translation>
+    </message>
+    <message>
+        <source>The file&apos;s root element is not &quot;activities&quot;</source>
+        <translation>Das Wurzelelement der Datei ist nicht „activities“</translation>
+    </message>
+    <message>
+        <source>The file holds no &quot;activity&quot; element</source>
+        <translation>Die Datei enthält kein Element „activity“</translation>
+    </message>
+</context>
+<context>
+    <name>CSVTokenField</name>
+    <message>
+        <source>Start Date/Time</source>
+        <translation>Startdatum/-zeit</translation>
+    </message>
+    <message>
+        <source>End Date/Time</source>
+        <translation>Enddatum/-zeit</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Activity</source>
+        <translation>Tätigkeit</translation>
+    </message>
+</context>
+<context>
+    <name>Context</name>
+    <message>
+        <source>Reading the store failed: %1</source>
+        <translation>Das Lesen des Datenbestands ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The changes could not be saved to “%1”: %2</source>
+        <translation>Die Änderungen konnten nicht in „%1“ gespeichert werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ContextWriter</name>
+    <message>
+        <source>the %1 record %2 no longer exists</source>
+        <translation>der Datensatz %2 (%1) existiert nicht mehr</translation>
+    </message>
+</context>
+<context>
     <name>DBusNotifications</name>
     <message>
         <source>Open</source>
@@ -126,6 +521,39 @@
     <message>
         <source>The sync failed.</source>
         <translation>Die Synchronisierung ist fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
+    <name>DropboxAuthorization</name>
+    <message>
+        <source>This build of Pendulo has no Dropbox application key, so it cannot connect to Dropbox.</source>
+        <translation>Diese Ausgabe von Pendulo hat keinen Dropbox-Anwendungsschlüssel und kann sich daher nicht mit Dropbox verbinden.</translation>
+    </message>
+</context>
+<context>
+    <name>DropboxCodeExchange</name>
+    <message>
+        <source>Dropbox gave no access token</source>
+        <translation>Dropbox hat kein Zugriffstoken geliefert</translation>
+    </message>
+    <message>
+        <source>Failed to retrieve Dropbox account info: %1</source>
+        <translation>Die Angaben zum Dropbox-Konto konnten nicht abgerufen werden: %1</translation>
+    </message>
+    <message>
+        <source>The Dropbox tokens could not be stored in the keychain</source>
+        <translation>Die Dropbox-Token konnten nicht im Schlüsselbund gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>DropboxConnection</name>
+    <message>
+        <source>Could not connect with Dropbox: %1</source>
+        <translation>Die Verbindung mit Dropbox ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Connected with Dropbox</source>
+        <translation>Mit Dropbox verbunden</translation>
     </message>
 </context>
 <context>
@@ -332,6 +760,33 @@
     </message>
 </context>
 <context>
+    <name>FolderMove</name>
+    <message>
+        <source>could not create %1</source>
+        <translation>%1 konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>could not copy %1 to %2: %3</source>
+        <translation>%1 konnte nicht nach %2 kopiert werden: %3</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>%1 already exists</source>
+        <translation>%1 existiert bereits</translation>
+    </message>
+    <message>
+        <source>could not move %1 to %2: %3</source>
+        <translation>%1 konnte nicht nach %2 verschoben werden: %3</translation>
+    </message>
+    <message>
+        <source>could not move %1 to %2</source>
+        <translation>%1 konnte nicht nach %2 verschoben werden</translation>
+    </message>
+</context>
+<context>
     <name>ForeignImport</name>
     <message>
         <source>not an activities file</source>
@@ -468,6 +923,13 @@
     <message>
         <source>You have been idle for %1 minutes</source>
         <translation>Sie waren %1 Minuten untätig</translation>
+    </message>
+</context>
+<context>
+    <name>ImportStore</name>
+    <message>
+        <source>Cannot create a temporary import file in %1.</source>
+        <translation>In %1 kann keine temporäre Importdatei angelegt werden.</translation>
     </message>
 </context>
 <context>
@@ -672,6 +1134,140 @@
     </message>
 </context>
 <context>
+    <name>ObjectStore</name>
+    <message>
+        <source>The store file “%1” is damaged: %2</source>
+        <translation>Die Datenbestandsdatei „%1“ ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>its header names no valid page size.</source>
+        <translation>ihr Kopf nennt keine gültige Seitengröße.</translation>
+    </message>
+    <message>
+        <source>the file is shorter than its header says.</source>
+        <translation>die Datei ist kürzer, als ihr Kopf angibt.</translation>
+    </message>
+    <message>
+        <source>the file is shorter than its tables.</source>
+        <translation>die Datei ist kürzer als ihre Tabellen.</translation>
+    </message>
+    <message>
+        <source>the first page of “%1” is overwritten.</source>
+        <translation>die erste Seite von „%1“ ist überschrieben.</translation>
+    </message>
+    <message>
+        <source>The file “%1” is not a Pendulo store (it is another program&apos;s database).</source>
+        <translation>Die Datei „%1“ ist kein Pendulo-Datenbestand (sie ist die Datenbank eines anderen Programms).</translation>
+    </message>
+    <message>
+        <source>a newer Pendulo</source>
+        <translation>einem neueren Pendulo</translation>
+    </message>
+    <message>
+        <source>an older Pendulo and needs migrating</source>
+        <translation>einem älteren Pendulo und muss umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>The store file “%1” has model version %2 (written by %3); this Pendulo opens version %4.</source>
+        <translation>Die Datenbestandsdatei „%1“ hat die Modellversion %2 (geschrieben von %3); dieses Pendulo öffnet Version %4.</translation>
+    </message>
+    <message>
+        <source>the table “%1” is missing.</source>
+        <translation>die Tabelle „%1“ fehlt.</translation>
+    </message>
+    <message>
+        <source>The store file “%1” could not be read: %2</source>
+        <translation>Die Datenbestandsdatei „%1“ konnte nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The file “%1” is not a Pendulo store (it is no SQLite database).</source>
+        <translation>Die Datei „%1“ ist kein Pendulo-Datenbestand (sie ist keine SQLite-Datenbank).</translation>
+    </message>
+    <message>
+        <source>its header is cut short.</source>
+        <translation>ihr Kopf ist abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>The store “%1” is not a file.</source>
+        <translation>Der Datenbestand „%1“ ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>The folder of the store “%1” does not exist.</source>
+        <translation>Der Ordner des Datenbestands „%1“ existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The store file “%1” could not be opened: %2</source>
+        <translation>Die Datenbestandsdatei „%1“ konnte nicht geöffnet werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PDDropboxSyncBackend</name>
+    <message>
+        <source>Dropbox is not connected. Please configure Dropbox sync in preferences</source>
+        <translation>Dropbox ist nicht verbunden. Bitte richten Sie die Synchronisierung mit Dropbox in den Einstellungen ein</translation>
+    </message>
+    <message>
+        <source>Dropbox no longer accepts Pendulo&apos;s access to your account, so Pendulo has disconnected from Dropbox. Connect with Dropbox again in the preferences to go on syncing.</source>
+        <translation>Dropbox lässt Pendulo nicht mehr auf Ihr Konto zugreifen, daher hat Pendulo die Verbindung zu Dropbox getrennt. Verbinden Sie sich in den Einstellungen erneut mit Dropbox, um weiter zu synchronisieren.</translation>
+    </message>
+    <message>
+        <source>Updating oauth token...</source>
+        <translation>OAuth-Token wird erneuert …</translation>
+    </message>
+    <message>
+        <source>Failed to store new oauth token</source>
+        <translation>Das neue OAuth-Token konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Retrieving account info ...</source>
+        <translation>Kontoangaben werden abgerufen …</translation>
+    </message>
+    <message>
+        <source>Failed to retrieve Dropbox account info: %1</source>
+        <translation>Die Angaben zum Dropbox-Konto konnten nicht abgerufen werden: %1</translation>
+    </message>
+    <message>
+        <source>Retrieving list of changes...</source>
+        <translation>Liste der Änderungen wird abgerufen …</translation>
+    </message>
+    <message>
+        <source>Merging changes</source>
+        <translation>Änderungen werden zusammengeführt</translation>
+    </message>
+    <message>
+        <source>No revision found in metadata</source>
+        <translation>Keine Revision in den Metadaten gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1</source>
+        <translation>%1 kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>Failed to retrieve %1 file. Status code: %2</source>
+        <translation>Die Datei %1 konnte nicht abgerufen werden. Statuscode: %2</translation>
+    </message>
+    <message>
+        <source>Failed to get revision data for file %1. %2</source>
+        <translation>Die Revisionsdaten der Datei %1 konnten nicht ermittelt werden. %2</translation>
+    </message>
+    <message>
+        <source>Invalid revision for %1 file. Expected revision: %2, received revision: %3. File has been changed on Dropbox.</source>
+        <translation>Ungültige Revision der Datei %1. Erwartete Revision: %2, erhaltene Revision: %3. Die Datei wurde auf Dropbox geändert.</translation>
+    </message>
+    <message>
+        <source>Failed to move file %1 to cache. %2</source>
+        <translation>Die Datei %1 konnte nicht in den Zwischenspeicher verschoben werden. %2</translation>
+    </message>
+    <message>
+        <source>Failed to read file %1. %2</source>
+        <translation>Die Datei %1 konnte nicht gelesen werden. %2</translation>
+    </message>
+    <message>
+        <source>Failed to parse revision from uploaded file %1. %2</source>
+        <translation>Die Revision der hochgeladenen Datei %1 konnte nicht gelesen werden. %2</translation>
+    </message>
+</context>
+<context>
     <name>PDFileExportOptionsViewController</name>
     <message>
         <source>&amp;Format:</source>
@@ -699,6 +1295,53 @@
     <message>
         <source>%1 sync error</source>
         <translation>%1-Synchronisierungsfehler</translation>
+    </message>
+</context>
+<context>
+    <name>PDSyncService</name>
+    <message>
+        <source>Sync. operation cancelled</source>
+        <translation>Synchronisierung abgebrochen</translation>
+    </message>
+    <message>
+        <source>Sync operation completed!</source>
+        <translation>Synchronisierung abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Skipped %1 activities that break the activity rules</source>
+        <translation>%1 Tätigkeiten übersprungen, die gegen die Regeln für Tätigkeiten verstoßen</translation>
+    </message>
+    <message>
+        <source>Sync completed!</source>
+        <translation>Synchronisierung fertig!</translation>
+    </message>
+    <message>
+        <source>Cancelling sync operation...</source>
+        <translation>Synchronisierung wird abgebrochen …</translation>
+    </message>
+    <message>
+        <source>Processing deleted activities...</source>
+        <translation>Gelöschte Tätigkeiten werden verarbeitet …</translation>
+    </message>
+    <message>
+        <source>Merging data from %1.json</source>
+        <translation>Daten aus %1.json werden zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Nothing to update, skipping file %1</source>
+        <translation>Nichts zu aktualisieren, Datei %1 wird übersprungen</translation>
+    </message>
+    <message>
+        <source>Exporting activities for: %1</source>
+        <translation>Tätigkeiten werden exportiert für: %1</translation>
+    </message>
+    <message>
+        <source>Cleaning up files ...</source>
+        <translation>Dateien werden aufgeräumt …</translation>
+    </message>
+    <message>
+        <source>Error occurred</source>
+        <translation>Ein Fehler ist aufgetreten</translation>
     </message>
 </context>
 <context>
@@ -788,6 +1431,100 @@
     <message>
         <source>Minute</source>
         <translation>Minute</translation>
+    </message>
+</context>
+<context>
+    <name>PdMigrationManager</name>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not move %1 to %2: %3</source>
+        <translation>%1 konnte nicht nach %2 verschoben werden: %3</translation>
+    </message>
+    <message>
+        <source>The store %1 has model version %2, which is newer than this version of Pendulo can open (%3).</source>
+        <translation>Der Datenbestand %1 hat die Modellversion %2, die neuer ist, als diese Version von Pendulo öffnen kann (%3).</translation>
+    </message>
+    <message>
+        <source>The store %1 has no known model version (found %2); it is not a Pendulo store.</source>
+        <translation>Der Datenbestand %1 hat keine bekannte Modellversion (gefunden: %2); er ist kein Pendulo-Datenbestand.</translation>
+    </message>
+    <message>
+        <source>No models found in bundle</source>
+        <translation>Im Programm wurden keine Modelle gefunden</translation>
+    </message>
+    <message>
+        <source>Failed to get version for model</source>
+        <translation>Die Version des Modells konnte nicht ermittelt werden</translation>
+    </message>
+    <message>
+        <source>No model found for version %1</source>
+        <translation>Kein Modell für Version %1 gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot infer a mapping from model version %1 to %2: %3.%4 has no value in the older model</source>
+        <translation>Keine Zuordnung von Modellversion %1 zu %2 ableitbar: %3.%4 hat im älteren Modell keinen Wert</translation>
+    </message>
+    <message>
+        <source>Cannot infer a mapping from model version %1 to %2: %3</source>
+        <translation>Keine Zuordnung von Modellversion %1 zu %2 ableitbar: %3</translation>
+    </message>
+    <message>
+        <source>Mapping model not found!</source>
+        <translation>Zuordnungsmodell nicht gefunden!</translation>
+    </message>
+    <message>
+        <source>Could not create a migration folder from %1: %2</source>
+        <translation>Aus %1 konnte kein Ordner für die Umwandlung angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>Failed to migrate the store %1 to model version %2: %3</source>
+        <translation>Der Datenbestand %1 konnte nicht in die Modellversion %2 umgewandelt werden: %3</translation>
+    </message>
+    <message>
+        <source>Can&apos;t create backup of current store, can&apos;t generate unique dir</source>
+        <translation>Keine Sicherung des aktuellen Datenbestands möglich: Es lässt sich kein eindeutiger Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>Could not move %1 to %2.</source>
+        <translation>%1 konnte nicht nach %2 verschoben werden.</translation>
+    </message>
+    <message>
+        <source>The store was left unchanged.</source>
+        <translation>Der Datenbestand blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>The previous data is in %1.</source>
+        <translation>Die bisherigen Daten liegen in %1.</translation>
+    </message>
+    <message>
+        <source>Could not put the migrated store in place at %1: %2. %3</source>
+        <translation>Der umgewandelte Datenbestand konnte nicht nach %1 gebracht werden: %2. %3</translation>
+    </message>
+</context>
+<context>
+    <name>PdSettings</name>
+    <message>
+        <source>the settings file %1 is not in a format Pendulo can read</source>
+        <translation>die Einstellungsdatei %1 liegt nicht in einem Format vor, das Pendulo lesen kann</translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation>%1 ist ein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>cannot write to %1: %2</source>
+        <translation>in %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write the settings file %1</source>
+        <translation>die Einstellungsdatei %1 kann nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -1539,6 +2276,13 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     </message>
 </context>
 <context>
+    <name>ReportQuery</name>
+    <message>
+        <source>The activities could not be read: %1</source>
+        <translation>Die Tätigkeiten konnten nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>ReportSidebarModel</name>
     <message>
         <source>@Projects</source>
@@ -2010,10 +2754,273 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     </message>
 </context>
 <context>
+    <name>StorageErrors</name>
+    <message>
+        <source>Expected a file to store application data, found a directory (%1).</source>
+        <translation>Für die Daten des Programms wurde eine Datei erwartet, aber ein Ordner gefunden (%1).</translation>
+    </message>
+    <message>
+        <source>Expected a directory to store application data, found a file (%1).</source>
+        <translation>Für die Daten des Programms wurde ein Ordner erwartet, aber eine Datei gefunden (%1).</translation>
+    </message>
+    <message>
+        <source>Expected a folder to store application data, found a file (%1).</source>
+        <translation>Für die Daten des Programms wurde ein Ordner erwartet, aber eine Datei gefunden (%1).</translation>
+    </message>
+    <message>
+        <source>Failed to initialize the store</source>
+        <translation>Der Datenbestand konnte nicht eingerichtet werden</translation>
+    </message>
+    <message>
+        <source>There was an error building up the data file.</source>
+        <translation>Beim Anlegen der Datendatei ist ein Fehler aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>StoreController</name>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Could not save changes while quitting.  Quit anyway?</source>
+        <translation>Die Änderungen konnten beim Beenden nicht gespeichert werden. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>Quitting now will lose any changes you have made since the last successful save</source>
+        <translation>Wenn Sie jetzt beenden, gehen alle Änderungen seit dem letzten erfolgreichen Speichern verloren</translation>
+    </message>
+    <message>
+        <source>Quit anyway</source>
+        <translation>Trotzdem beenden</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>StoreErrors</name>
+    <message>
+        <source>The store file “%1” is damaged: %2</source>
+        <translation>Die Datenbestandsdatei „%1“ ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>The store file “%1” could not be opened: no space left on the device of %2.</source>
+        <translation>Die Datenbestandsdatei „%1“ konnte nicht geöffnet werden: Auf dem Gerät von %2 ist kein Platz mehr frei.</translation>
+    </message>
+    <message>
+        <source>The store file “%1” could not be opened: cannot write to %2.</source>
+        <translation>Die Datenbestandsdatei „%1“ konnte nicht geöffnet werden: In %2 kann nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The store file “%1” could not be opened: %2</source>
+        <translation>Die Datenbestandsdatei „%1“ konnte nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Multiple validation errors occurred.</source>
+        <translation>Mehrere Prüffehler sind aufgetreten.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncCacheFolder</name>
+    <message>
+        <source>Cache path is not a directory: &quot;%1&quot;!</source>
+        <translation>Der Pfad des Zwischenspeichers ist kein Ordner: „%1“!</translation>
+    </message>
+    <message>
+        <source>Failed to create caches directory: &quot;%1&quot;!</source>
+        <translation>Der Ordner des Zwischenspeichers konnte nicht angelegt werden: „%1“!</translation>
+    </message>
+    <message>
+        <source>Failed to remove file from cache: %1. %2</source>
+        <translation>Die Datei konnte nicht aus dem Zwischenspeicher entfernt werden: %1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>SyncDeletedIndex</name>
+    <message>
+        <source>Failed to read deleted items! %1</source>
+        <translation>Die gelöschten Einträge konnten nicht gelesen werden! %1</translation>
+    </message>
+    <message>
+        <source>Failed to write data to local deleted.json file: %1</source>
+        <translation>Die Daten konnten nicht in die lokale Datei deleted.json geschrieben werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SyncFailure</name>
+    <message>
+        <source>Local storage error: %1</source>
+        <translation>Fehler im lokalen Datenbestand: %1</translation>
+    </message>
+    <message>
+        <source>Local storage error (%1): %2</source>
+        <translation>Fehler im lokalen Datenbestand (%1): %2</translation>
+    </message>
+</context>
+<context>
+    <name>SyncJson</name>
+    <message>
+        <source>Invalid json file content!</source>
+        <translation>Ungültiger Inhalt der JSON-Datei!</translation>
+    </message>
+    <message>
+        <source>Invalid data for activity(1)!</source>
+        <translation>Ungültige Daten für die Tätigkeit (1)!</translation>
+    </message>
+    <message>
+        <source>Invalid data for activity(2)!</source>
+        <translation>Ungültige Daten für die Tätigkeit (2)!</translation>
+    </message>
+    <message>
+        <source>Invalid data for activity(3)!</source>
+        <translation>Ungültige Daten für die Tätigkeit (3)!</translation>
+    </message>
+    <message>
+        <source>Invalid data for activity(4)!</source>
+        <translation>Ungültige Daten für die Tätigkeit (4)!</translation>
+    </message>
+    <message>
+        <source>No UID for activity!</source>
+        <translation>Keine UID für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>No start time for activity!</source>
+        <translation>Keine Startzeit für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>No end time for activity!</source>
+        <translation>Keine Endzeit für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>Start time for activity is greater than end time</source>
+        <translation>Die Startzeit der Tätigkeit liegt nach der Endzeit</translation>
+    </message>
+    <message>
+        <source>Invalid activity: %1</source>
+        <translation>Ungültige Tätigkeit: %1</translation>
+    </message>
+    <message>
+        <source>No &apos;created at&apos; time for activity!</source>
+        <translation>Kein Erstellungszeitpunkt für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>No &apos;modified at&apos; time for activity!</source>
+        <translation>Kein Änderungszeitpunkt für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>No text for activity!</source>
+        <translation>Kein Text für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>Invalid invoiced value for activity!</source>
+        <translation>Ungültiger Abrechnungswert für die Tätigkeit!</translation>
+    </message>
+    <message>
+        <source>Invalid invoiced value for activity (0/1)!</source>
+        <translation>Ungültiger Abrechnungswert für die Tätigkeit (0/1)!</translation>
+    </message>
+    <message>
+        <source>Failed to load json file. %1</source>
+        <translation>Die JSON-Datei konnte nicht geladen werden. %1</translation>
+    </message>
+    <message>
+        <source>Failed to load json file. The file holds no list of activities.</source>
+        <translation>Die JSON-Datei konnte nicht geladen werden. Die Datei enthält keine Liste von Tätigkeiten.</translation>
+    </message>
+    <message>
+        <source>element %1: %2</source>
+        <translation>Element %1: %2</translation>
+    </message>
+    <message>
+        <source>activity %1: %2</source>
+        <translation>Tätigkeit %1: %2</translation>
+    </message>
+    <message>
+        <source>Failed to read deleted.json %1</source>
+        <translation>deleted.json konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>deleted.json does not contain array of items!</source>
+        <translation>deleted.json enthält keine Liste von Einträgen!</translation>
+    </message>
+    <message>
+        <source>Invalid deleted.json entity (uid: %1; deleted_at: %2).</source>
+        <translation>Ungültiger Eintrag in deleted.json (uid: %1; deleted_at: %2).</translation>
+    </message>
+    <message>
+        <source>Invalid date for deleted.json entity (uid: %1; deleted_at: %2).</source>
+        <translation>Ungültiges Datum eines Eintrags in deleted.json (uid: %1; deleted_at: %2).</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MiB.</source>
+        <translation>Die Datei ist größer als %1 MiB.</translation>
+    </message>
+</context>
+<context>
+    <name>SyncMonthFiles</name>
+    <message>
+        <source>Failed to merge data from file: %1. %2</source>
+        <translation>Die Daten aus der Datei konnten nicht zusammengeführt werden: %1. %2</translation>
+    </message>
+    <message>
+        <source>Skipped in %1: %2</source>
+        <translation>Übersprungen in %1: %2</translation>
+    </message>
+    <message>
+        <source>Not exported: activity %1: %2</source>
+        <translation>Nicht exportiert: Tätigkeit %1: %2</translation>
+    </message>
+    <message>
+        <source>Number of activities for: %1 %2</source>
+        <translation>Anzahl der Tätigkeiten für %1: %2</translation>
+    </message>
+    <message>
+        <source>Nothing changed for %1. Skipping.</source>
+        <translation>Für %1 hat sich nichts geändert. Wird übersprungen.</translation>
+    </message>
+    <message>
+        <source>Exporting activities for %1</source>
+        <translation>Tätigkeiten für %1 werden exportiert</translation>
+    </message>
+    <message>
+        <source>Failed to write json data file %1! %2</source>
+        <translation>Die JSON-Datendatei %1 konnte nicht geschrieben werden! %2</translation>
+    </message>
+    <message>
+        <source>Failed to cleanup cache file in local storage!</source>
+        <translation>Die Zwischenspeicherdatei im lokalen Speicher konnte nicht aufgeräumt werden!</translation>
+    </message>
+    <message>
+        <source>Failed to cleanup file in local storage!</source>
+        <translation>Die Datei im lokalen Speicher konnte nicht aufgeräumt werden!</translation>
+    </message>
+</context>
+<context>
+    <name>SyncStoreMerge</name>
+    <message>
+        <source>Failed to check if activity is deleted</source>
+        <translation>Es konnte nicht geprüft werden, ob die Tätigkeit gelöscht ist</translation>
+    </message>
+    <message>
+        <source>Failed to process activity!</source>
+        <translation>Die Tätigkeit konnte nicht verarbeitet werden!</translation>
+    </message>
+</context>
+<context>
     <name>TimewarriorReader</name>
     <message>
         <source>not a Timewarrior export (a JSON list of intervals)</source>
         <translation>kein Timewarrior-Export (eine JSON-Liste von Intervallen)</translation>
+    </message>
+    <message>
+        <source>interval @%1</source>
+        <translation>Intervall @%1</translation>
+    </message>
+    <message>
+        <source>interval %1</source>
+        <translation>Intervall %1</translation>
     </message>
 </context>
 <context>
@@ -2105,6 +3112,10 @@ Danach synchronisiert Pendulo von selbst und immer dann, wenn Sie den Befehl zum
     <message>
         <source>not the output of &quot;watson log --json&quot; (a JSON list of frames)</source>
         <translation>nicht die Ausgabe von „watson log --json“ (eine JSON-Liste von Frames)</translation>
+    </message>
+    <message>
+        <source>frame %1</source>
+        <translation>Frame %1</translation>
     </message>
 </context>
 </TS>

@@ -19,9 +19,12 @@ public:
         XML = 1,
     };
 
-    static inline const QString CsvWriteFailed = QStringLiteral("Failed to write CSV data to file!");
-    static inline const QString XmlWriteFailed = QStringLiteral("Failed to write XML data to file!");
-    static inline const QString UnknownFormat = QStringLiteral("Unknown export format!");
+    static inline const QString CsvWriteFailed =
+        QStringLiteral(QT_TRANSLATE_NOOP("ActivityExporter", "Failed to write CSV data to file!"));
+    static inline const QString XmlWriteFailed =
+        QStringLiteral(QT_TRANSLATE_NOOP("ActivityExporter", "Failed to write XML data to file!"));
+    static inline const QString UnknownFormat =
+        QStringLiteral(QT_TRANSLATE_NOOP("ActivityExporter", "Unknown export format!"));
 
     // Writes the activities, in the order given, in the format (0 CSV, 1 XML) with the columns, separator
     // or XML fields read afresh from the settings. Returns a null text on success, else the message.

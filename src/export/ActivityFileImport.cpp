@@ -4,6 +4,7 @@
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 
@@ -100,8 +101,9 @@ ActivityFileImport::Result readForeignIntoStore(const QString &filePath, ObjectS
         }
         std::unique_ptr<Context> context = importStore.newContext(true);
         if (!context) {
-            storeError = PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
-                                       QStringLiteral("Cannot open the temporary import store."));
+            storeError = PdError::make(
+                QStringLiteral("PDImportErrorDomain"), 2,
+                QCoreApplication::translate("ActivityFileImport", "Cannot open the temporary import store."));
             break;
         }
         const QList<ActivityXMLReader::Record> batch = read.records.mid(first, ActivityFileImport::batchSize);
@@ -150,8 +152,10 @@ ActivityFileImport::Result ActivityFileImport::readIntoStore(const QString &file
             // A context per batch: its objects go with it.
             std::unique_ptr<Context> context = importStore.newContext(true);
             if (!context) {
-                storeError = PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
-                                           QStringLiteral("Cannot open the temporary import store."));
+                storeError =
+                    PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
+                                  QCoreApplication::translate("ActivityFileImport",
+                                                              "Cannot open the temporary import store."));
                 return false;
             }
             result.merged += ActivityXMLReader::upsertRecords(batch, *context, &storeError);

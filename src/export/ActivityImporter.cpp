@@ -6,6 +6,7 @@
 #include "core/store/ObjectStore.h"
 #include "core/store/StoreErrors.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -150,15 +151,18 @@ Copied copyInto(const QList<Activity *> &source, Context &context)
 
 PdError saveFailure(const PdError &saveError)
 {
-    return saveError.isError() ? saveError
-                               : PdError::make(QStringLiteral("PDImportErrorDomain"), 3,
-                                               QStringLiteral("The imported activities could not be saved."));
+    return saveError.isError()
+               ? saveError
+               : PdError::make(QStringLiteral("PDImportErrorDomain"), 3,
+                               QCoreApplication::translate("ActivityImporter",
+                                                           "The imported activities could not be saved."));
 }
 
 PdError noContext()
 {
-    return PdError::make(QStringLiteral("PDImportErrorDomain"), 2,
-                         QStringLiteral("Cannot open a context of the main store."));
+    return PdError::make(
+        QStringLiteral("PDImportErrorDomain"), 2,
+        QCoreApplication::translate("ActivityImporter", "Cannot open a context of the main store."));
 }
 
 } // namespace
@@ -191,10 +195,10 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
     try {
         database.exec("BEGIN IMMEDIATE");
     } catch (const std::exception &e) {
-        result.error =
-            saveFailure(PdError::make(StoreErrors::domain, StoreErrors::SaveFailed,
-                                      QStringLiteral("The changes could not be saved to “%1”: %2")
-                                          .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+        result.error = saveFailure(PdError::make(
+            StoreErrors::domain, StoreErrors::SaveFailed,
+            QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
+                .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
         return result;
     }
     qint64 lastRowId = 0;
@@ -230,10 +234,10 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         database.exec(result.ok() ? "COMMIT" : "ROLLBACK");
     } catch (const std::exception &e) {
         if (result.ok())
-            result.error =
-                saveFailure(PdError::make(StoreErrors::domain, StoreErrors::SaveFailed,
-                                          QStringLiteral("The changes could not be saved to “%1”: %2")
-                                              .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+            result.error = saveFailure(PdError::make(
+                StoreErrors::domain, StoreErrors::SaveFailed,
+                QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
+                    .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
     }
     return result;
 }

@@ -1,14 +1,16 @@
 #include "export/ActivityTokenType.h"
 
+#include <QCoreApplication>
+
 QString ActivityTokenType::activityTokenToString(int valueType)
 {
     switch (valueType) {
     case Date:
-        return QStringLiteral("Date");
+        return QCoreApplication::translate("ActivityTokenType", "Date");
     case Duration:
-        return QStringLiteral("Duration");
+        return QCoreApplication::translate("ActivityTokenType", "Duration");
     case Activity:
-        return QStringLiteral("Activity");
+        return QCoreApplication::translate("ActivityTokenType", "Activity");
     default:
         return QStringLiteral("---");
     }

@@ -3,6 +3,7 @@
 #include "core/time/PDDurationTransformer.h"
 #include "export/UnicodeDatePattern.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 QString ActivityTokenValue::activityValueToString(int value)
@@ -10,50 +11,50 @@ QString ActivityTokenValue::activityValueToString(int value)
     switch (value) {
     case StartDateUniversal:
     case EndDateUniversal:
-        return QStringLiteral("Date, e.g. %1").arg(getDateUniversalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "Date, e.g. %1").arg(getDateUniversalStr());
     case StartDateLocal:
     case EndDateLocal:
-        return QStringLiteral("Date, e.g. %1").arg(getDateLocalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "Date, e.g. %1").arg(getDateLocalStr());
     case StartTime:
     case EndTime:
-        return QStringLiteral("Time, e.g 23:12:45");
+        return QCoreApplication::translate("ActivityTokenValue", "Time, e.g 23:12:45");
     case StartDateTime:
     case EndDateTime:
-        return QStringLiteral("Date/time, e.g. %1").arg(getDateTimeStr());
+        return QCoreApplication::translate("ActivityTokenValue", "Date/time, e.g. %1").arg(getDateTimeStr());
     case StartYear:
     case EndYear:
-        return QStringLiteral("Year");
+        return QCoreApplication::translate("ActivityTokenValue", "Year");
     case StartMonth:
     case EndMonth:
-        return QStringLiteral("Month (01-12)");
+        return QCoreApplication::translate("ActivityTokenValue", "Month (01-12)");
     case StartDay:
     case EndDay:
-        return QStringLiteral("Day of the month (01-31)");
+        return QCoreApplication::translate("ActivityTokenValue", "Day of the month (01-31)");
     case StartHour:
     case EndHour:
-        return QStringLiteral("Hour (00-59)");
+        return QCoreApplication::translate("ActivityTokenValue", "Hour (00-59)");
     case StartMinute:
     case EndMinute:
-        return QStringLiteral("Minute (00-59)");
+        return QCoreApplication::translate("ActivityTokenValue", "Minute (00-59)");
     case StartSecond:
     case EndSecond:
-        return QStringLiteral("Second (00-59)");
+        return QCoreApplication::translate("ActivityTokenValue", "Second (00-59)");
     case DurationFormatted:
-        return QStringLiteral("Formatted, e.g. 01:12:45");
+        return QCoreApplication::translate("ActivityTokenValue", "Formatted, e.g. 01:12:45");
     case DurationMinutes:
-        return QStringLiteral("In minutes, e.g. 73");
+        return QCoreApplication::translate("ActivityTokenValue", "In minutes, e.g. 73");
     case DurationDecimalHours:
-        return QStringLiteral("Decimal hours, e.g. 1.21 for 01:12:45");
+        return QCoreApplication::translate("ActivityTokenValue", "Decimal hours, e.g. 1.21 for 01:12:45");
     case Text:
-        return QStringLiteral("Text");
+        return QCoreApplication::translate("ActivityTokenValue", "Text");
     case ProjectName:
-        return QStringLiteral("Project name");
+        return QCoreApplication::translate("ActivityTokenValue", "Project name");
     case TaskTags:
-        return QStringLiteral("Task tags (#)");
+        return QCoreApplication::translate("ActivityTokenValue", "Task tags (#)");
     case Uid:
-        return QStringLiteral("Activity identifier (UID)");
+        return QCoreApplication::translate("ActivityTokenValue", "Activity identifier (UID)");
     case InvoicedStatus:
-        return QStringLiteral("Invoiced status (0 or 1)");
+        return QCoreApplication::translate("ActivityTokenValue", "Invoiced status (0 or 1)");
     default:
         return QStringLiteral("---");
     }
@@ -63,61 +64,62 @@ QString ActivityTokenValue::descriptionShort(int value)
 {
     switch (value) {
     case StartDateUniversal:
-        return QStringLiteral("Start date (%1)").arg(getDateUniversalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "Start date (%1)")
+            .arg(getDateUniversalStr());
     case StartDateLocal:
-        return QStringLiteral("Start date (%1)").arg(getDateLocalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "Start date (%1)").arg(getDateLocalStr());
     case StartTime:
-        return QStringLiteral("Start time");
+        return QCoreApplication::translate("ActivityTokenValue", "Start time");
     case StartDateTime:
-        return QStringLiteral("Start date/time");
+        return QCoreApplication::translate("ActivityTokenValue", "Start date/time");
     case EndDateUniversal:
-        return QStringLiteral("End date (%1)").arg(getDateUniversalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "End date (%1)").arg(getDateUniversalStr());
     case EndDateLocal:
-        return QStringLiteral("End date (%1)").arg(getDateLocalStr());
+        return QCoreApplication::translate("ActivityTokenValue", "End date (%1)").arg(getDateLocalStr());
     case EndTime:
-        return QStringLiteral("End time");
+        return QCoreApplication::translate("ActivityTokenValue", "End time");
     case EndDateTime:
-        return QStringLiteral("End date/time");
+        return QCoreApplication::translate("ActivityTokenValue", "End date/time");
     case StartYear:
-        return QStringLiteral("Start year");
+        return QCoreApplication::translate("ActivityTokenValue", "Start year");
     case StartMonth:
-        return QStringLiteral("Start month");
+        return QCoreApplication::translate("ActivityTokenValue", "Start month");
     case StartDay:
-        return QStringLiteral("Start day of the month");
+        return QCoreApplication::translate("ActivityTokenValue", "Start day of the month");
     case StartHour:
-        return QStringLiteral("Start hour");
+        return QCoreApplication::translate("ActivityTokenValue", "Start hour");
     case StartMinute:
-        return QStringLiteral("Start minute");
+        return QCoreApplication::translate("ActivityTokenValue", "Start minute");
     case StartSecond:
-        return QStringLiteral("Start second");
+        return QCoreApplication::translate("ActivityTokenValue", "Start second");
     case EndYear:
-        return QStringLiteral("End year");
+        return QCoreApplication::translate("ActivityTokenValue", "End year");
     case EndMonth:
-        return QStringLiteral("End month");
+        return QCoreApplication::translate("ActivityTokenValue", "End month");
     case EndDay:
-        return QStringLiteral("End day of the month");
+        return QCoreApplication::translate("ActivityTokenValue", "End day of the month");
     case EndHour:
-        return QStringLiteral("End hour");
+        return QCoreApplication::translate("ActivityTokenValue", "End hour");
     case EndMinute:
-        return QStringLiteral("End minute");
+        return QCoreApplication::translate("ActivityTokenValue", "End minute");
     case EndSecond:
-        return QStringLiteral("End second");
+        return QCoreApplication::translate("ActivityTokenValue", "End second");
     case DurationFormatted:
-        return QStringLiteral("Formatted duration");
+        return QCoreApplication::translate("ActivityTokenValue", "Formatted duration");
     case DurationMinutes:
-        return QStringLiteral("Duration in minutes");
+        return QCoreApplication::translate("ActivityTokenValue", "Duration in minutes");
     case DurationDecimalHours:
-        return QStringLiteral("Duration as decimal hours");
+        return QCoreApplication::translate("ActivityTokenValue", "Duration as decimal hours");
     case Text:
-        return QStringLiteral("Text");
+        return QCoreApplication::translate("ActivityTokenValue", "Text");
     case ProjectName:
-        return QStringLiteral("Project name");
+        return QCoreApplication::translate("ActivityTokenValue", "Project name");
     case TaskTags:
-        return QStringLiteral("Task tags (#)");
+        return QCoreApplication::translate("ActivityTokenValue", "Task tags (#)");
     case Uid:
-        return QStringLiteral("Activity identifier (UID)");
+        return QCoreApplication::translate("ActivityTokenValue", "Activity identifier (UID)");
     case InvoicedStatus:
-        return QStringLiteral("Invoiced status");
+        return QCoreApplication::translate("ActivityTokenValue", "Invoiced status");
     default:
         return QString::number(value);
     }

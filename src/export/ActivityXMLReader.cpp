@@ -6,6 +6,7 @@
 #include "export/ImportStore.h"
 #include "export/UnicodeDatePattern.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
@@ -89,8 +90,11 @@ std::optional<QString> elementText(QXmlStreamReader &reader)
 QString describe(const ActivityXMLReader::Record &record, const QString &problem)
 {
     if (record.uid.isEmpty())
-        return QStringLiteral("line %1: %2").arg(record.line).arg(problem);
-    return QStringLiteral("uid %1 (line %2): %3").arg(record.uid).arg(record.line).arg(problem);
+        return QCoreApplication::translate("ActivityXMLReader", "line %1: %2").arg(record.line).arg(problem);
+    return QCoreApplication::translate("ActivityXMLReader", "uid %1 (line %2): %3")
+        .arg(record.uid)
+        .arg(record.line)
+        .arg(problem);
 }
 
 } // namespace
@@ -100,14 +104,16 @@ ActivityXMLReader::Result ActivityXMLReader::readFile(const QString &filePath)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Status::Unreadable,
-                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+                       QCoreApplication::translate("ActivityXMLReader", "Cannot read %1: %2")
+                           .arg(filePath, file.errorString()));
     // Read from the file in pieces rather than all at once: a large file is not held in memory twice
     // (as bytes and as decoded text).
     QXmlStreamReader reader(&file);
     Result result = read(reader);
     if (file.error() != QFileDevice::NoError)
         return failure(Status::Unreadable,
-                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+                       QCoreApplication::translate("ActivityXMLReader", "Cannot read %1: %2")
+                           .arg(filePath, file.errorString()));
     return result;
 }
 
@@ -117,12 +123,14 @@ ActivityXMLReader::Result ActivityXMLReader::readFileInBatches(const QString &fi
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return failure(Status::Unreadable,
-                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+                       QCoreApplication::translate("ActivityXMLReader", "Cannot read %1: %2")
+                           .arg(filePath, file.errorString()));
     QXmlStreamReader reader(&file);
     Result result = read(reader, sink, std::max(batchSize, 1));
     if (file.error() != QFileDevice::NoError)
         return failure(Status::Unreadable,
-                       QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString()));
+                       QCoreApplication::translate("ActivityXMLReader", "Cannot read %1: %2")
+                           .arg(filePath, file.errorString()));
     return result;
 }
 
@@ -149,8 +157,10 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader, cons
         if (token == QXmlStreamReader::DTD) {
             if (!reader.entityDeclarations().isEmpty() ||
                 reader.text().contains(QLatin1StringView("<!ENTITY")))
-                return failure(Status::EntitiesRejected,
-                               QStringLiteral("The file declares XML entities, which are not accepted."));
+                return failure(
+                    Status::EntitiesRejected,
+                    QCoreApplication::translate("ActivityXMLReader",
+                                                "The file declares XML entities, which are not accepted."));
             continue;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -175,8 +185,10 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader, cons
             if (reader.hasError())
                 break;
             return failure(Status::TooDeep,
-                           QStringLiteral("The \"activity\" element at line %1 nests elements deeper than %2 "
-                                          "levels.")
+                           QCoreApplication::translate(
+                               "ActivityXMLReader",
+                               "The \"activity\" element at line %1 nests elements deeper than %2 "
+                               "levels.")
                                .arg(record.line)
                                .arg(maxNesting));
         }
@@ -216,17 +228,24 @@ ActivityXMLReader::Result ActivityXMLReader::read(QXmlStreamReader &reader, cons
     if (stopped)
         return result;
     if (reader.hasError()) {
-        return failure(Status::NotXml, QStringLiteral("Not a well-formed XML file (line %1, column %2: %3)")
-                                           .arg(reader.lineNumber())
-                                           .arg(reader.columnNumber())
-                                           .arg(reader.errorString()));
+        return failure(Status::NotXml,
+                       QCoreApplication::translate("ActivityXMLReader",
+                                                   "Not a well-formed XML file (line %1, column %2: %3)")
+                           .arg(reader.lineNumber())
+                           .arg(reader.columnNumber())
+                           .arg(reader.errorString()));
     }
     if (!sawRoot)
-        return failure(Status::NotXml, QStringLiteral("Not an XML file: it has no root element"));
+        return failure(Status::NotXml, QCoreApplication::translate(
+                                           "ActivityXMLReader", "Not an XML file: it has no root element"));
     if (!rootIsActivities)
-        return failure(Status::WrongRoot, QStringLiteral("The file's root element is not \"activities\""));
+        return failure(Status::WrongRoot,
+                       QCoreApplication::translate("ActivityXMLReader",
+                                                   "The file's root element is not \"activities\""));
     if (activityElements == 0)
-        return failure(Status::NoActivities, QStringLiteral("The file holds no \"activity\" element"));
+        return failure(
+            Status::NoActivities,
+            QCoreApplication::translate("ActivityXMLReader", "The file holds no \"activity\" element"));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "export/CSVTokenField.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -167,7 +168,7 @@ QList<CSVTokenField::MenuItem> CSVTokenField::menu() const
     };
     switch (m_tokenType.valueType()) {
     case ActivityTokenType::Date:
-        items = {header(QStringLiteral("Start Date/Time")),
+        items = {header(QCoreApplication::translate("CSVTokenField", "Start Date/Time")),
                  separator(),
                  value(V::StartDateTime),
                  value(V::StartDateLocal),
@@ -182,7 +183,7 @@ QList<CSVTokenField::MenuItem> CSVTokenField::menu() const
                  value(V::StartMinute),
                  value(V::StartSecond),
                  separator(),
-                 header(QStringLiteral("End Date/Time")),
+                 header(QCoreApplication::translate("CSVTokenField", "End Date/Time")),
                  separator(),
                  value(V::EndDateTime),
                  value(V::EndDateLocal),
@@ -198,11 +199,11 @@ QList<CSVTokenField::MenuItem> CSVTokenField::menu() const
                  value(V::EndSecond)};
         break;
     case ActivityTokenType::Duration:
-        items = {header(QStringLiteral("Duration")), separator(), value(V::DurationFormatted),
-                 value(V::DurationMinutes), value(V::DurationDecimalHours)};
+        items = {header(QCoreApplication::translate("CSVTokenField", "Duration")), separator(),
+                 value(V::DurationFormatted), value(V::DurationMinutes), value(V::DurationDecimalHours)};
         break;
     default:
-        items = {header(QStringLiteral("Activity")),
+        items = {header(QCoreApplication::translate("CSVTokenField", "Activity")),
                  separator(),
                  value(V::Text),
                  value(V::ProjectName),

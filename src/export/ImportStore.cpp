@@ -63,10 +63,11 @@ bool ImportStore::ensurePersistentStore(PdError *error)
         file.setAutoRemove(false);
         if (!file.open()) {
             if (error) {
-                *error = PdError::make(QStringLiteral("PDImportErrorDomain"), 1,
-                                       QStringLiteral("Cannot create a temporary import file in %1.")
-                                           .arg(QDir::toNativeSeparators(QDir::tempPath())),
-                                       file.errorString());
+                *error = PdError::make(
+                    QStringLiteral("PDImportErrorDomain"), 1,
+                    QCoreApplication::translate("ImportStore", "Cannot create a temporary import file in %1.")
+                        .arg(QDir::toNativeSeparators(QDir::tempPath())),
+                    file.errorString());
             }
             return false;
         }

@@ -76,7 +76,7 @@ EditActivityWindowController::EditActivityWindowController(ActivityEditing &edit
     buildControls(recentTexts);
     bindControls();
     if (!m_activity)
-        m_errorLine->setText(ActivityEditing::deletedMeanwhileMessage);
+        m_errorLine->setText(ActivityEditing::translated(ActivityEditing::deletedMeanwhileMessage));
     if (original)
         m_textView->setFocus();
 }
@@ -180,7 +180,7 @@ void EditActivityWindowController::saveActivity()
 {
     m_errorLine->clear();
     if (!m_activity) {
-        m_errorLine->setText(ActivityEditing::deletedMeanwhileMessage);
+        m_errorLine->setText(ActivityEditing::translated(ActivityEditing::deletedMeanwhileMessage));
         return;
     }
     if (m_original && m_editing.isRunning(m_original->uid)) {
@@ -199,8 +199,8 @@ QString EditActivityWindowController::checkStoredActivity() const
         return {};
     const std::optional<ActivityState> stored = m_editing.state(m_original->uid);
     if (!stored)
-        return ActivityEditing::deletedMeanwhileMessage;
-    return stored->sameAs(*m_original) ? QString() : ActivityEditing::changedMeanwhileMessage;
+        return ActivityEditing::translated(ActivityEditing::deletedMeanwhileMessage);
+    return stored->sameAs(*m_original) ? QString() : ActivityEditing::translated(ActivityEditing::changedMeanwhileMessage);
 }
 
 ActivityEditing::Outcome EditActivityWindowController::saveOwnContext()

@@ -158,7 +158,7 @@ void ReportEditing::editRow(int row)
         return;
     const std::optional<ActivityState> original = m_editing->state(m_window.model()->rowAt(row).uid);
     if (!original) {
-        showFailure(ActivityEditing::deletedMeanwhileMessage);
+        showFailure(ActivityEditing::translated(ActivityEditing::deletedMeanwhileMessage));
         return;
     }
     const QStringList recent = recentTexts();

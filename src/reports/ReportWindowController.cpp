@@ -1221,8 +1221,8 @@ void ReportWindowController::finishExport(const ExportTarget &target,
     const ExportFormatSettings formats(m_settings);
     const QString message =
         ActivityExporter::exportActivities(activities, target.filePath, target.format, formats);
-    if (!message.isNull())
-        showExportError(message);
+    if (!message.isNull()) // one of the exporter's English texts
+        showExportError(QCoreApplication::translate("ActivityExporter", message.toUtf8().constData()));
 }
 
 void ReportWindowController::showExportError(const QString &message)

@@ -4,6 +4,7 @@
 #include "courier/protocol/DropboxConfig.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -40,8 +41,10 @@ QUrl DropboxAuthorization::redirectUrl()
 
 QString DropboxAuthorization::missingAppKeyMessage()
 {
-    return QStringLiteral("This build of Pendulo has no Dropbox application key, so it cannot connect to "
-                          "Dropbox.");
+    return QCoreApplication::translate(
+        "DropboxAuthorization",
+        "This build of Pendulo has no Dropbox application key, so it cannot connect to "
+        "Dropbox.");
 }
 
 std::optional<QUrl> DropboxAuthorization::authorizationUrl(PdError *error, Return back)

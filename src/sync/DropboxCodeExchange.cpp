@@ -4,6 +4,7 @@
 #include "courier/protocol/CloudCourierConnection.h"
 #include "sync/PDDropboxSyncBackend.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 DropboxCodeExchange::DropboxCodeExchange(PdSettings &settings, Keychain &keychain, QObject *parent)
@@ -29,12 +30,14 @@ void DropboxCodeExchange::start(const DropboxAuthorizationCode &code, Done done)
                 return;
             }
             if (tokens.error || !tokens.accessToken) {
-                finish(tokens.error.value_or(QStringLiteral("Dropbox gave no access token")));
+                finish(tokens.error.value_or(
+                    QCoreApplication::translate("DropboxCodeExchange", "Dropbox gave no access token")));
                 return;
             }
             m_connection->getAccountInfoWithReply([this, tokens](const AccountInfoReply &account) {
                 if (account.connectionError || account.error) {
-                    finish(QStringLiteral("Failed to retrieve Dropbox account info: %1")
+                    finish(QCoreApplication::translate("DropboxCodeExchange",
+                                                       "Failed to retrieve Dropbox account info: %1")
                                .arg(account.connectionError ? account.connectionError->message()
                                                             : *account.error));
                     return;
@@ -44,7 +47,8 @@ void DropboxCodeExchange::start(const DropboxAuthorizationCode &code, Done done)
                 if (!backend.connectDropboxAccountWithName(
                         m_accountName, account.accountId.value_or(tokens.accountId.value_or(QString())),
                         *tokens.accessToken, tokens.refreshToken, tokens.expiresAt)) {
-                    finish(QStringLiteral("The Dropbox tokens could not be stored in the keychain"));
+                    finish(QCoreApplication::translate(
+                        "DropboxCodeExchange", "The Dropbox tokens could not be stored in the keychain"));
                     return;
                 }
                 finish(std::nullopt);

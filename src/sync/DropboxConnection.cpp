@@ -5,6 +5,8 @@
 
 #include "platform/Notifications.h"
 
+#include <QCoreApplication>
+
 DropboxConnection::DropboxConnection(DropboxAuthorization &authorization, PdSettings &settings,
                                      Keychain &keychain, Notifications &notifications)
     : m_authorization(authorization)
@@ -24,10 +26,13 @@ bool DropboxConnection::handleRedirect(const QUrl &url)
     m_exchange->start(*code, [this](const std::optional<QString> &error) {
         m_exchange.release()->deleteLater(); // this call runs inside the exchange's own event
         if (error)
-            m_notifications.show(QStringLiteral("Dropbox"),
-                                 QStringLiteral("Could not connect with Dropbox: %1").arg(*error));
+            m_notifications.show(
+                QStringLiteral("Dropbox"),
+                QCoreApplication::translate("DropboxConnection", "Could not connect with Dropbox: %1")
+                    .arg(*error));
         else
-            m_notifications.show(QStringLiteral("Dropbox"), QStringLiteral("Connected with Dropbox"));
+            m_notifications.show(QStringLiteral("Dropbox"),
+                                 QCoreApplication::translate("DropboxConnection", "Connected with Dropbox"));
     });
     return true;
 }

@@ -15,18 +15,25 @@
 #include <QThread>
 
 const QString PDDropboxSyncBackend::syncFolder = QStringLiteral("sync");
-const QString PDDropboxSyncBackend::notConnectedMessage =
-    QStringLiteral("Dropbox is not connected. Please configure Dropbox sync in preferences");
+const QString PDDropboxSyncBackend::notConnectedMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "PDDropboxSyncBackend", "Dropbox is not connected. Please configure Dropbox sync in preferences"));
 const QString PDDropboxSyncBackend::tokenAccount = QStringLiteral("oauth2_token");
 const QString PDDropboxSyncBackend::oldTokenAccount = QStringLiteral("oauth_token");
 const QString PDDropboxSyncBackend::oldSecretAccount = QStringLiteral("oauth_token_secret");
 const QString PDDropboxSyncBackend::refreshTokenAccount = QStringLiteral("oauth2_refresh_token");
 const QString PDDropboxSyncBackend::tokenExpiryAccount = QStringLiteral("oauth2_token_expiry");
-const QString PDDropboxSyncBackend::authorizationRefusedMessage =
-    QStringLiteral("Dropbox no longer accepts Pendulo's access to your account, so Pendulo has disconnected "
-                   "from Dropbox. Connect with Dropbox again in the preferences to go on syncing.");
+const QString PDDropboxSyncBackend::authorizationRefusedMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "PDDropboxSyncBackend",
+    "Dropbox no longer accepts Pendulo's access to your account, so Pendulo has disconnected "
+    "from Dropbox. Connect with Dropbox again in the preferences to go on syncing."));
 
 namespace {
+
+// One of the backend's message constants in the language of the loaded translation.
+QString translated(const QString &message)
+{
+    return QCoreApplication::translate("PDDropboxSyncBackend", message.toUtf8().constData());
+}
 
 bool hasText(const std::optional<QString> &value)
 {
@@ -132,7 +139,7 @@ void PDDropboxSyncBackend::takeCredentials(const CredentialsUpdate &update)
         disconnectDropbox();
         onSettingsThread([](PdSettings &) {
             Q_EMIT PdDropboxAuthNotifier::instance()->pdDropboxAuthorizationRefused(
-                authorizationRefusedMessage);
+                translated(authorizationRefusedMessage));
         });
         return;
     }
@@ -211,7 +218,7 @@ void PDDropboxSyncBackend::deleteSavepoint()
 void PDDropboxSyncBackend::initializeBackend(Completion completion)
 {
     if (!isDropboxConnected(m_keychain)) {
-        reportError(notConnectedMessage);
+        reportError(translated(notConnectedMessage));
         return;
     }
     xpcGetConnection();
@@ -224,7 +231,7 @@ void PDDropboxSyncBackend::initializeBackend(Completion completion)
 
 void PDDropboxSyncBackend::upgradeToken(Completion completion)
 {
-    reportProgress(QStringLiteral("Updating oauth token..."));
+    reportProgress(QCoreApplication::translate("PDDropboxSyncBackend", "Updating oauth token..."));
     const QString secret = m_keychain.getGenericAccountPassword(oldSecretAccount).value_or(QString());
     send([this, secret, completion = std::move(completion)](CloudCourierConnection &connection) {
         connection.upgradeTokenWithTokenSecret(secret, [this, completion](const UpgradeTokenReply &reply) {
@@ -237,7 +244,8 @@ void PDDropboxSyncBackend::upgradeToken(Completion completion)
                 return;
             }
             if (!hasText(reply.token) || !m_keychain.saveGenericPassword(*reply.token, tokenAccount)) {
-                reportError(QStringLiteral("Failed to store new oauth token"));
+                reportError(
+                    QCoreApplication::translate("PDDropboxSyncBackend", "Failed to store new oauth token"));
                 return;
             }
             {
@@ -253,7 +261,7 @@ void PDDropboxSyncBackend::upgradeToken(Completion completion)
 
 void PDDropboxSyncBackend::fetchChangesWithLocalCache(const QList<PDTmpSyncFile> &, FetchHandler handler)
 {
-    reportProgress(QStringLiteral("Retrieving account info ..."));
+    reportProgress(QCoreApplication::translate("PDDropboxSyncBackend", "Retrieving account info ..."));
     send([this, handler = std::move(handler)](CloudCourierConnection &connection) {
         connection.getAccountInfoWithReply([this, handler](const AccountInfoReply &reply) {
             if (reply.connectionError) {
@@ -261,7 +269,9 @@ void PDDropboxSyncBackend::fetchChangesWithLocalCache(const QList<PDTmpSyncFile>
                 return;
             }
             if (reply.error) {
-                reportError(QStringLiteral("Failed to retrieve Dropbox account info: %1").arg(*reply.error));
+                reportError(QCoreApplication::translate("PDDropboxSyncBackend",
+                                                        "Failed to retrieve Dropbox account info: %1")
+                                .arg(*reply.error));
                 return;
             }
             saveAccountID(reply.accountId.value_or(QString()), reply.displayName.value_or(QString()));
@@ -272,7 +282,7 @@ void PDDropboxSyncBackend::fetchChangesWithLocalCache(const QList<PDTmpSyncFile>
 
 void PDDropboxSyncBackend::fetchChanges(FetchHandler handler)
 {
-    reportProgress(QStringLiteral("Retrieving list of changes..."));
+    reportProgress(QCoreApplication::translate("PDDropboxSyncBackend", "Retrieving list of changes..."));
     const std::optional<QString> cursor = this->cursor();
     qCInfo(lcSync).noquote()
         << QStringLiteral("Fetch Dropbox changes with cursor: %1").arg(cursor.value_or(QString()));
@@ -302,7 +312,7 @@ PDDropboxSyncBackend::getFilesToMerge(const std::optional<QJsonArray> &entries,
         QMutexLocker lock(&m_mutex);
         m_dropboxHash = newCursor;
     }
-    reportProgress(QStringLiteral("Merging changes"));
+    reportProgress(QCoreApplication::translate("PDDropboxSyncBackend", "Merging changes"));
 
     QList<PDTmpSyncFile> files;
     for (const QJsonValue &value : *entries) {
@@ -346,7 +356,7 @@ PDDropboxSyncBackend::getRevisionFromMetadata(const std::optional<QByteArray> &m
     if (hasText(rev))
         return rev;
     if (error)
-        *error = QStringLiteral("No revision found in metadata");
+        *error = QCoreApplication::translate("PDDropboxSyncBackend", "No revision found in metadata");
     return std::nullopt;
 }
 
@@ -377,7 +387,7 @@ bool PDDropboxSyncBackend::copyFile(QFile &file, const QString &cachePath, QStri
     copy.close();
     file.close();
     if (QFileInfo::exists(cachePath) && !QFile::remove(cachePath))
-        return fail(QStringLiteral("Cannot replace %1").arg(cachePath));
+        return fail(QCoreApplication::translate("PDDropboxSyncBackend", "Cannot replace %1").arg(cachePath));
     if (!copy.rename(cachePath))
         return fail(copy.errorString());
     copy.setAutoRemove(false);
@@ -409,7 +419,8 @@ void PDDropboxSyncBackend::downloadFileWithName(const QString &fileName,
                 return;
             }
             if (reply.status != 0 || !reply.file) {
-                reportError(QStringLiteral("Failed to retrieve %1 file. Status code: %2")
+                reportError(QCoreApplication::translate("PDDropboxSyncBackend",
+                                                        "Failed to retrieve %1 file. Status code: %2")
                                 .arg(fileName)
                                 .arg(reply.status));
                 return;
@@ -417,18 +428,23 @@ void PDDropboxSyncBackend::downloadFileWithName(const QString &fileName,
             QString error;
             const std::optional<QString> rev = getRevisionFromMetadata(reply.metadata, &error);
             if (!rev) {
-                reportError(
-                    QStringLiteral("Failed to get revision data for file %1. %2").arg(fileName, error));
+                reportError(QCoreApplication::translate("PDDropboxSyncBackend",
+                                                        "Failed to get revision data for file %1. %2")
+                                .arg(fileName, error));
                 return;
             }
             if (expected && expected->revisionValue() != *rev) {
-                reportError(QStringLiteral("Invalid revision for %1 file. Expected revision: %2, received "
-                                           "revision: %3. File has been changed on Dropbox.")
+                reportError(QCoreApplication::translate(
+                                "PDDropboxSyncBackend",
+                                "Invalid revision for %1 file. Expected revision: %2, received "
+                                "revision: %3. File has been changed on Dropbox.")
                                 .arg(fileName, expected->revisionValue(), *rev));
                 return;
             }
             if (!copyFile(*reply.file, localPath, &error)) {
-                reportError(QStringLiteral("Failed to move file %1 to cache. %2").arg(fileName, error));
+                reportError(
+                    QCoreApplication::translate("PDDropboxSyncBackend", "Failed to move file %1 to cache. %2")
+                        .arg(fileName, error));
                 return;
             }
             callback(true);
@@ -443,7 +459,8 @@ void PDDropboxSyncBackend::uploadFile(const QString &localPath, const std::optio
 {
     auto file = std::make_shared<QFile>(localPath);
     if (!file->open(QIODevice::ReadOnly)) {
-        reportError(QStringLiteral("Failed to read file %1. %2").arg(localPath, file->errorString()));
+        reportError(QCoreApplication::translate("PDDropboxSyncBackend", "Failed to read file %1. %2")
+                        .arg(localPath, file->errorString()));
         return;
     }
     const QString name = QFileInfo(localPath).fileName();
@@ -471,8 +488,9 @@ void PDDropboxSyncBackend::uploadFile(const QString &localPath, const std::optio
                 QString error;
                 const std::optional<QString> rev = getRevisionFromMetadata(reply.metadata, &error);
                 if (!rev) {
-                    reportError(QStringLiteral("Failed to parse revision from uploaded file "
-                                               "%1. %2")
+                    reportError(QCoreApplication::translate("PDDropboxSyncBackend",
+                                                            "Failed to parse revision from uploaded file "
+                                                            "%1. %2")
                                     .arg(name, error));
                     return;
                 }

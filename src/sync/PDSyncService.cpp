@@ -11,6 +11,7 @@
 #include "core/store/Context.h"
 #include "core/store/SyncRecords.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -145,7 +146,7 @@ void PDSyncService::delegateNotifyCanceled()
 {
     m_ended = true;
     m_syncStatus = Cancelled;
-    const QString message = QStringLiteral("Sync. operation cancelled");
+    const QString message = QCoreApplication::translate("PDSyncService", "Sync. operation cancelled");
     m_log.setCurrent(message);
     logMessage(message);
     emitOnOwnerThread([this] { Q_EMIT syncServiceCancelled(this); });
@@ -173,12 +174,14 @@ void PDSyncService::delegateNotifySuccess()
             Qt::QueuedConnection);
     }
     cleanupCachesDir();
-    const QString message = QStringLiteral("Sync operation completed!");
+    const QString message = QCoreApplication::translate("PDSyncService", "Sync operation completed!");
     m_log.setCurrent(message);
     const int skipped = m_monthFiles ? m_monthFiles->skippedElements() : 0;
     if (skipped > 0)
-        logMessage(QStringLiteral("Skipped %1 activities that break the activity rules").arg(skipped));
-    logMessage(QStringLiteral("Sync completed!"));
+        logMessage(QCoreApplication::translate("PDSyncService",
+                                               "Skipped %1 activities that break the activity rules")
+                       .arg(skipped));
+    logMessage(QCoreApplication::translate("PDSyncService", "Sync completed!"));
     m_ended = true;
     m_syncStatus = Completed;
     emitOnOwnerThread([this, message] { Q_EMIT syncServiceFinish(this, message); });
@@ -200,7 +203,7 @@ void PDSyncService::sync()
 
 void PDSyncService::cancel()
 {
-    logMessage(QStringLiteral("Cancelling sync operation..."));
+    logMessage(QCoreApplication::translate("PDSyncService", "Cancelling sync operation..."));
     {
         QMutexLocker lock(&m_startMutex);
         int running = Running;
@@ -423,7 +426,7 @@ PDSyncService::Outcome PDSyncService::mergeDeletedIndex()
     const PdResult<bool> needed = m_deletedIndex->needsMerge(remote);
     if (!needed)
         return fail(needed.error());
-    delegateNotifyProgress(QStringLiteral("Processing deleted activities..."));
+    delegateNotifyProgress(QCoreApplication::translate("PDSyncService", "Processing deleted activities..."));
     if (!*needed)
         return Outcome::Done;
     const PDTmpSyncFile file = *remote;
@@ -448,13 +451,15 @@ PDSyncService::Outcome PDSyncService::mergeNextMonthFile()
         return Outcome::Done;
     }
     const PDTmpSyncFile file = m_filesToMerge.takeFirst();
-    delegateNotifyProgress(QStringLiteral("Merging data from %1.json").arg(file.name()));
+    delegateNotifyProgress(
+        QCoreApplication::translate("PDSyncService", "Merging data from %1.json").arg(file.name()));
     const PdResult<qint64> matching =
         SyncRecords(*m_context).countFilesAtRevision(file.name(), file.revision(), file.revisionValue());
     if (!matching)
         return fail(SyncFailure::storage(QStringLiteral("24"), matching.error()));
     if (*matching > 0) {
-        logMessage(QStringLiteral("Nothing to update, skipping file %1").arg(file.name()));
+        logMessage(QCoreApplication::translate("PDSyncService", "Nothing to update, skipping file %1")
+                       .arg(file.name()));
         return Outcome::Again;
     }
     std::optional<PDTmpSyncFile> expected;
@@ -508,7 +513,8 @@ PDSyncService::Outcome PDSyncService::exportNextMonth()
     const std::optional<PDMonthDateRange> month = m_exportRange.nextMonth();
     if (!month)
         return Outcome::Done;
-    delegateNotifyProgress(QStringLiteral("Exporting activities for: %1").arg(month->name()));
+    delegateNotifyProgress(
+        QCoreApplication::translate("PDSyncService", "Exporting activities for: %1").arg(month->name()));
     const PdResult<SyncMonthFiles::Export> planned =
         m_monthFiles->prepareExport(*month, m_storeFileCacheAfterMerge);
     if (!planned)
@@ -544,7 +550,7 @@ PDSyncService::Outcome PDSyncService::cleanUpNextFile()
 {
     if (!m_cleanupStarted) {
         m_cleanupStarted = true;
-        delegateNotifyProgress(QStringLiteral("Cleaning up files ..."));
+        delegateNotifyProgress(QCoreApplication::translate("PDSyncService", "Cleaning up files ..."));
         const PdResult<QList<PDTmpSyncFile>> files = m_monthFiles->filesOfEmptyMonths();
         if (!files)
             return fail(files.error());

@@ -8,6 +8,7 @@
 #include "sync/SyncCacheFolder.h"
 #include "sync/SyncRunLog.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -115,7 +116,7 @@ private:
     void delegateNotifyError(const QString &title, const QString &details);
     void reportError(const QString &details)
     {
-        delegateNotifyError(QStringLiteral("Error occurred"), details);
+        delegateNotifyError(QCoreApplication::translate("PDSyncService", "Error occurred"), details);
     }
     Outcome fail(const PdError &error);
     void delegateNotifyCanceled();

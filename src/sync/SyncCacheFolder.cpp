@@ -2,6 +2,7 @@
 
 #include "core/storage/PrivateFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +25,12 @@ QString SyncCacheFolder::prepare() const
     if (info.exists()) {
         if (info.isDir())
             return QString();
-        return QStringLiteral("Cache path is not a directory: \"%1\"!").arg(m_path);
+        return QCoreApplication::translate("SyncCacheFolder", "Cache path is not a directory: \"%1\"!")
+            .arg(m_path);
     }
     if (!PrivateFiles::makeFolder(m_path))
-        return QStringLiteral("Failed to create caches directory: \"%1\"!").arg(m_path);
+        return QCoreApplication::translate("SyncCacheFolder", "Failed to create caches directory: \"%1\"!")
+            .arg(m_path);
     return QString();
 }
 
@@ -39,7 +42,8 @@ QString SyncCacheFolder::removeFile(const QString &fileName) const
     QFile local(copy);
     if (local.remove())
         return QString();
-    return QStringLiteral("Failed to remove file from cache: %1. %2").arg(copy, local.errorString());
+    return QCoreApplication::translate("SyncCacheFolder", "Failed to remove file from cache: %1. %2")
+        .arg(copy, local.errorString());
 }
 
 void SyncCacheFolder::keepOnly(const QSet<QString> &fileNames) const

@@ -11,6 +11,8 @@
 #include "core/store/Context.h"
 #include "core/store/SyncRecords.h"
 
+#include <QCoreApplication>
+
 SyncDeletedIndex::SyncDeletedIndex(Context &context, const SyncCacheFolder &cacheFolder, qint64 syncMethod,
                                    Log log)
     : m_context(context)
@@ -41,7 +43,9 @@ PdResult<void> SyncDeletedIndex::merge(PDTmpSyncFile remote, const QString &path
 {
     const SyncJson::DeletedIndex index = SyncJson::readDeletedIndexAt(path, m_log);
     if (!index.error.isEmpty())
-        return SyncFailure::message(QStringLiteral("Failed to read deleted items! %1").arg(index.error));
+        return SyncFailure::message(
+            QCoreApplication::translate("SyncDeletedIndex", "Failed to read deleted items! %1")
+                .arg(index.error));
     SyncStoreMerge merge(m_context);
     if (const PdResult<void> taken = merge.takeOverTombstones(index.entries); !taken)
         return taken;
@@ -96,7 +100,9 @@ PdResult<std::optional<SyncDeletedIndex::Upload>> SyncDeletedIndex::prepareUploa
     QString description;
     if (!SyncJson::writeFile(upload.path, SyncJson::deletedIndexJson(*tombstones), &description))
         return SyncFailure::message(
-            QStringLiteral("Failed to write data to local deleted.json file: %1").arg(description));
+            QCoreApplication::translate("SyncDeletedIndex",
+                                        "Failed to write data to local deleted.json file: %1")
+                .arg(description));
     upload.file = PDTmpSyncFile::deletedIndexFile(m_syncMethod, recorded->revisionValue());
     upload.file.setActivityHash(hash);
     for (const DeletedActivity *tombstone : *tombstones)

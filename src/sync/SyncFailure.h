@@ -2,6 +2,7 @@
 
 #include "core/PdError.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // The failures of a sync run as errors: the description is the message the run reports.
@@ -17,9 +18,11 @@ inline PdError message(const QString &text)
 // "Local storage error (<place>): <description>", or without a place "Local storage error: ...".
 inline PdError storage(const QString &place, const PdError &cause)
 {
-    const QString text = place.isEmpty()
-                             ? QStringLiteral("Local storage error: %1").arg(cause.description)
-                             : QStringLiteral("Local storage error (%1): %2").arg(place, cause.description);
+    const QString text =
+        place.isEmpty()
+            ? QCoreApplication::translate("SyncFailure", "Local storage error: %1").arg(cause.description)
+            : QCoreApplication::translate("SyncFailure", "Local storage error (%1): %2")
+                  .arg(place, cause.description);
     return PdError::make(domain, 2, text);
 }
 

@@ -7,6 +7,7 @@
 #include "core/time/DateHelpers.h"
 #include "sync/SyncDate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,53 +31,53 @@ const QString keyDeletedAt = QStringLiteral("deleted_at");
 QString readElement(const QJsonValue &value, SyncActivityRecord &record)
 {
     if (!value.isObject())
-        return QStringLiteral("Invalid json file content!");
+        return QCoreApplication::translate("SyncJson", "Invalid json file content!");
     const QJsonObject object = value.toObject();
     const QJsonValue timeFrom = object.value(keyTimeFrom);
     const QJsonValue timeTo = object.value(keyTimeTo);
     const QJsonValue createdAt = object.value(keyCreatedAt);
     const QJsonValue modifiedAt = object.value(keyModifiedAt);
     if (!timeFrom.isString())
-        return QStringLiteral("Invalid data for activity(1)!");
+        return QCoreApplication::translate("SyncJson", "Invalid data for activity(1)!");
     if (!timeTo.isString())
-        return QStringLiteral("Invalid data for activity(2)!");
+        return QCoreApplication::translate("SyncJson", "Invalid data for activity(2)!");
     if (!createdAt.isString())
-        return QStringLiteral("Invalid data for activity(3)!");
+        return QCoreApplication::translate("SyncJson", "Invalid data for activity(3)!");
     if (!modifiedAt.isString())
-        return QStringLiteral("Invalid data for activity(4)!");
+        return QCoreApplication::translate("SyncJson", "Invalid data for activity(4)!");
     const QJsonValue uid = object.value(keyUid);
     if (!uid.isString() || uid.toString().isEmpty())
-        return QStringLiteral("No UID for activity!");
+        return QCoreApplication::translate("SyncJson", "No UID for activity!");
     record.uid = uid.toString();
     record.timeFrom = SyncDate::fromString(timeFrom.toString());
     if (!record.timeFrom.isValid())
-        return QStringLiteral("No start time for activity!");
+        return QCoreApplication::translate("SyncJson", "No start time for activity!");
     record.timeTo = SyncDate::fromString(timeTo.toString());
     if (!record.timeTo.isValid())
-        return QStringLiteral("No end time for activity!");
+        return QCoreApplication::translate("SyncJson", "No end time for activity!");
     if (DateHelpers::compareBySeconds(record.timeFrom, record.timeTo) > 0)
-        return QStringLiteral("Start time for activity is greater than end time");
+        return QCoreApplication::translate("SyncJson", "Start time for activity is greater than end time");
     const QString broken = ActivityRules::violation(record.uid, record.timeFrom, record.timeTo);
     if (!broken.isNull())
-        return QStringLiteral("Invalid activity: %1").arg(broken);
+        return QCoreApplication::translate("SyncJson", "Invalid activity: %1").arg(broken);
     record.createdAt = SyncDate::fromString(createdAt.toString());
     if (!record.createdAt.isValid())
-        return QStringLiteral("No 'created at' time for activity!");
+        return QCoreApplication::translate("SyncJson", "No 'created at' time for activity!");
     record.modifiedAt = SyncDate::fromString(modifiedAt.toString());
     if (!record.modifiedAt.isValid())
-        return QStringLiteral("No 'modified at' time for activity!");
+        return QCoreApplication::translate("SyncJson", "No 'modified at' time for activity!");
     // Any text: stores in use may hold an empty one. A missing text is an empty one.
     const QJsonValue text = object.value(keyText);
     if (!text.isString() && !text.isUndefined() && !text.isNull())
-        return QStringLiteral("No text for activity!");
+        return QCoreApplication::translate("SyncJson", "No text for activity!");
     record.text = text.toString();
     const QJsonValue invoiced = object.value(keyInvoiced);
     if (!invoiced.isBool() && !invoiced.isDouble())
-        return QStringLiteral("Invalid invoiced value for activity!");
+        return QCoreApplication::translate("SyncJson", "Invalid invoiced value for activity!");
     const double number =
         invoiced.isBool() ? (invoiced.toBool() ? 1.0 : 0.0) : std::trunc(invoiced.toDouble());
     if (number != 0.0 && number != 1.0)
-        return QStringLiteral("Invalid invoiced value for activity (0/1)!");
+        return QCoreApplication::translate("SyncJson", "Invalid invoiced value for activity (0/1)!");
     record.isInvoiced = number == 1.0;
     return {};
 }
@@ -111,11 +112,13 @@ SyncJson::MonthFile SyncJson::readMonthFile(const QByteArray &json)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("Failed to load json file. %1").arg(parseError.errorString());
+        result.error = QCoreApplication::translate("SyncJson", "Failed to load json file. %1")
+                           .arg(parseError.errorString());
         return result;
     }
     if (!document.isArray()) {
-        result.error = QStringLiteral("Failed to load json file. The file holds no list of activities.");
+        result.error = QCoreApplication::translate(
+            "SyncJson", "Failed to load json file. The file holds no list of activities.");
         return result;
     }
     const QJsonArray array = document.array();
@@ -130,8 +133,9 @@ SyncJson::MonthFile SyncJson::readMonthFile(const QByteArray &json)
             continue;
         }
         const QString uid = value.toObject().value(keyUid).toString();
-        result.skipped.append(uid.isEmpty() ? QStringLiteral("element %1: %2").arg(position).arg(error)
-                                            : QStringLiteral("activity %1: %2").arg(uid, error));
+        result.skipped.append(
+            uid.isEmpty() ? QCoreApplication::translate("SyncJson", "element %1: %2").arg(position).arg(error)
+                          : QCoreApplication::translate("SyncJson", "activity %1: %2").arg(uid, error));
     }
     return result;
 }
@@ -142,7 +146,8 @@ SyncJson::MonthFile SyncJson::readMonthFileAt(const QString &path)
     const std::optional<QByteArray> content = readFile(path, &description);
     if (!content) {
         MonthFile result;
-        result.error = QStringLiteral("Failed to load json file. %1").arg(description);
+        result.error =
+            QCoreApplication::translate("SyncJson", "Failed to load json file. %1").arg(description);
         return result;
     }
     return readMonthFile(*content);
@@ -155,11 +160,13 @@ SyncJson::DeletedIndex SyncJson::readDeletedIndex(const QByteArray &json,
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        result.error = QStringLiteral("Failed to read deleted.json %1").arg(parseError.errorString());
+        result.error = QCoreApplication::translate("SyncJson", "Failed to read deleted.json %1")
+                           .arg(parseError.errorString());
         return result;
     }
     if (!document.isArray()) {
-        result.error = QStringLiteral("deleted.json does not contain array of items!");
+        result.error =
+            QCoreApplication::translate("SyncJson", "deleted.json does not contain array of items!");
         return result;
     }
     const QJsonArray array = document.array();
@@ -173,14 +180,16 @@ SyncJson::DeletedIndex SyncJson::readDeletedIndex(const QByteArray &json,
         const QJsonValue deletedAt = object.value(keyDeletedAt);
         if (!uid.isString() || !deletedAt.isString()) {
             if (log)
-                log(QStringLiteral("Invalid deleted.json entity (uid: %1; deleted_at: %2).")
+                log(QCoreApplication::translate("SyncJson",
+                                                "Invalid deleted.json entity (uid: %1; deleted_at: %2).")
                         .arg(orNull(uid), orNull(deletedAt)));
             return result;
         }
         const QDateTime date = SyncDate::fromString(deletedAt.toString());
         if (!date.isValid()) {
             if (log)
-                log(QStringLiteral("Invalid date for deleted.json entity (uid: %1; deleted_at: %2).")
+                log(QCoreApplication::translate(
+                        "SyncJson", "Invalid date for deleted.json entity (uid: %1; deleted_at: %2).")
                         .arg(orNull(uid), orNull(deletedAt)));
             return result;
         }
@@ -197,7 +206,8 @@ SyncJson::DeletedIndex SyncJson::readDeletedIndexAt(const QString &path,
     const std::optional<QByteArray> content = readFile(path, &description);
     if (!content) {
         DeletedIndex result;
-        result.error = QStringLiteral("Failed to read deleted.json %1").arg(description);
+        result.error =
+            QCoreApplication::translate("SyncJson", "Failed to read deleted.json %1").arg(description);
         return result;
     }
     return readDeletedIndex(*content, log);
@@ -240,14 +250,14 @@ std::optional<QByteArray> SyncJson::readFile(const QString &path, QString *error
         return std::nullopt;
     }
     if (file.size() > maxFileSize) {
-        *errorDescription =
-            QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
+        *errorDescription = QCoreApplication::translate("SyncJson", "The file is larger than %1 MiB.")
+                                .arg(maxFileSize / (1024 * 1024));
         return std::nullopt;
     }
     QByteArray content = file.read(maxFileSize + 1);
     if (content.size() > maxFileSize) {
-        *errorDescription =
-            QStringLiteral("The file is larger than %1 MiB.").arg(maxFileSize / (1024 * 1024));
+        *errorDescription = QCoreApplication::translate("SyncJson", "The file is larger than %1 MiB.")
+                                .arg(maxFileSize / (1024 * 1024));
         return std::nullopt;
     }
     if (file.error() != QFileDevice::NoError) {

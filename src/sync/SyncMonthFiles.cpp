@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 SyncMonthFiles::SyncMonthFiles(Context &context, const SyncCacheFolder &cacheFolder, qint64 syncMethod,
                                const ObjectId &currentActivityID, Log log)
     : m_context(context)
@@ -51,9 +53,10 @@ PdResult<void> SyncMonthFiles::merge(PDTmpSyncFile file, const QString &path)
     const SyncJson::MonthFile content = SyncJson::readMonthFileAt(path);
     if (!content.ok())
         return SyncFailure::message(
-            QStringLiteral("Failed to merge data from file: %1. %2").arg(file.name(), content.error));
+            QCoreApplication::translate("SyncMonthFiles", "Failed to merge data from file: %1. %2")
+                .arg(file.name(), content.error));
     for (const QString &skipped : content.skipped)
-        m_log(QStringLiteral("Skipped in %1: %2").arg(file.name(), skipped));
+        m_log(QCoreApplication::translate("SyncMonthFiles", "Skipped in %1: %2").arg(file.name(), skipped));
     m_skippedElements += int(content.skipped.size());
     QList<ActivityHashItem> hashItems;
     if (const PdResult<void> applied =
@@ -110,7 +113,8 @@ QList<Activity *> SyncMonthFiles::writableActivities(const QList<Activity *> &ac
             writable.append(activity);
             continue;
         }
-        m_log(QStringLiteral("Not exported: activity %1: %2").arg(activity->uid(), broken));
+        m_log(QCoreApplication::translate("SyncMonthFiles", "Not exported: activity %1: %2")
+                  .arg(activity->uid(), broken));
         ++m_skippedElements;
     }
     return writable;
@@ -125,7 +129,9 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
     if (!stored)
         return SyncFailure::storage(QStringLiteral("20"), stored.error());
     const QList<Activity *> activities = writableActivities(*stored);
-    m_log(QStringLiteral("Number of activities for: %1 %2").arg(name).arg(activities.size()));
+    m_log(QCoreApplication::translate("SyncMonthFiles", "Number of activities for: %1 %2")
+              .arg(name)
+              .arg(activities.size()));
 
     Export result;
     if (activities.isEmpty()) {
@@ -150,16 +156,17 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
     if (!unchanged)
         return SyncFailure::storage(QStringLiteral("21"), unchanged.error());
     if (*unchanged > 0) {
-        m_log(QStringLiteral("Nothing changed for %1. Skipping.").arg(name));
+        m_log(QCoreApplication::translate("SyncMonthFiles", "Nothing changed for %1. Skipping.").arg(name));
         return result;
     }
 
-    m_log(QStringLiteral("Exporting activities for %1").arg(name));
+    m_log(QCoreApplication::translate("SyncMonthFiles", "Exporting activities for %1").arg(name));
     result.path = m_cacheFolder.filePath(name + QStringLiteral(".json"));
     QString description;
     if (!SyncJson::writeFile(result.path, SyncJson::monthFileJson(activities), &description))
         return SyncFailure::message(
-            QStringLiteral("Failed to write json data file %1! %2").arg(result.path, description));
+            QCoreApplication::translate("SyncMonthFiles", "Failed to write json data file %1! %2")
+                .arg(result.path, description));
     const PdResult<QList<PDSyncFile *>> named = SyncRecords(m_context).syncFilesNamed(name);
     if (!named)
         return SyncFailure::storage(QStringLiteral("22"), named.error());
@@ -185,7 +192,8 @@ PdResult<void> SyncMonthFiles::forgetDeletedMonth(const PDTmpSyncFile &file)
 {
     // Saved at once, so that the store never keeps a record of a remote file that is gone.
     if (!file.remove(m_context))
-        return SyncFailure::message(QStringLiteral("Failed to cleanup cache file in local storage!"));
+        return SyncFailure::message(
+            QCoreApplication::translate("SyncMonthFiles", "Failed to cleanup cache file in local storage!"));
     PdError error;
     if (!m_context.save(&error))
         return SyncFailure::storage(QString(), error);
@@ -223,6 +231,7 @@ PdResult<void> SyncMonthFiles::forgetCleanedUpFile(const PDTmpSyncFile &file)
     if (!failure.isNull())
         return SyncFailure::message(failure);
     if (!file.remove(m_context))
-        return SyncFailure::message(QStringLiteral("Failed to cleanup file in local storage!"));
+        return SyncFailure::message(
+            QCoreApplication::translate("SyncMonthFiles", "Failed to cleanup file in local storage!"));
     return saveOrRollBack(QStringLiteral("29"));
 }

@@ -12,6 +12,7 @@
 #include "core/store/Context.h"
 #include "core/store/SyncRecords.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -47,7 +48,8 @@ PdResult<void> SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &r
             uids.append(records.at(i).uid);
         const PdResult<QList<DeletedActivity *>> tombstones = SyncRecords(m_context).tombstonesWithUids(uids);
         if (!tombstones)
-            return SyncFailure::message(QStringLiteral("Failed to check if activity is deleted"));
+            return SyncFailure::message(
+                QCoreApplication::translate("SyncStoreMerge", "Failed to check if activity is deleted"));
         for (DeletedActivity *tombstone : *tombstones) {
             QList<DeletedActivity *> &known = tombstonesByUid[tombstone->uid()];
             if (!known.contains(tombstone))
@@ -55,7 +57,8 @@ PdResult<void> SyncStoreMerge::applyMonthFile(const QList<SyncActivityRecord> &r
         }
         const PdResult<QList<Activity *>> activities = SyncRecords(m_context).activitiesWithUids(uids);
         if (!activities)
-            return SyncFailure::message(QStringLiteral("Failed to process activity!"));
+            return SyncFailure::message(
+                QCoreApplication::translate("SyncStoreMerge", "Failed to process activity!"));
         for (Activity *activity : *activities) {
             if (!activityByUid.contains(activity->uid()))
                 activityByUid.insert(activity->uid(), activity);

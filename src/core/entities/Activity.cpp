@@ -10,6 +10,7 @@
 
 #include "core/tracking/ActivityParser.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSet>
 #include <QUuid>
@@ -18,7 +19,13 @@
 #include <cmath>
 
 const QString Activity::durationErrorDomain = QStringLiteral("activity_duration");
-const QString Activity::durationErrorReason = QStringLiteral("Duration must be atleast one second long");
+const QString Activity::durationErrorReason =
+    QStringLiteral(QT_TRANSLATE_NOOP("Activity", "Duration must be atleast one second long"));
+
+QString Activity::translatedDurationErrorReason()
+{
+    return QCoreApplication::translate("Activity", durationErrorReason.toUtf8().constData());
+}
 
 const EntityTable &Activity::storedTable()
 {
@@ -256,24 +263,28 @@ PdError Activity::validateForSave()
     PdError standard;
     if (uid().isEmpty()) {
         standard = PdError::make(StoreErrors::validationDomain, StoreErrors::missingValueCode,
-                                 QStringLiteral("An activity needs a uid."), QStringLiteral("uid is empty"));
+                                 QCoreApplication::translate("Activity", "An activity needs a uid."),
+                                 QCoreApplication::translate("Activity", "uid is empty"));
         standard.subject = QVariant::fromValue(this);
     }
     if (m_timeFrom.isValid() && m_timeTo.isValid() &&
         (!ActivityRules::isYearInRange(timeFrom()) || !ActivityRules::isYearInRange(timeTo()))) {
-        PdError range = PdError::make(StoreErrors::validationDomain, StoreErrors::outOfRangeCode,
-                                      QStringLiteral("The activity could not be saved."),
-                                      QStringLiteral("Activity %1 lies outside the years %2 to %3")
-                                          .arg(uid())
-                                          .arg(ActivityRules::firstYear)
-                                          .arg(ActivityRules::lastYear));
+        PdError range = PdError::make(
+            StoreErrors::validationDomain, StoreErrors::outOfRangeCode,
+            QCoreApplication::translate("Activity", "The activity could not be saved."),
+            QCoreApplication::translate("Activity", "Activity %1 lies outside the years %2 to %3")
+                .arg(uid())
+                .arg(ActivityRules::firstYear)
+                .arg(ActivityRules::lastYear));
         range.subject = QVariant::fromValue(this);
         standard = standard ? StoreErrors::combineValidationErrors(range, standard) : range;
     }
     if (m_durationSecs > 0)
         return standard;
-    PdError duration = PdError::make(durationErrorDomain, durationErrorCode,
-                                     QStringLiteral("The activity could not be saved."), durationErrorReason);
+    PdError duration =
+        PdError::make(durationErrorDomain, durationErrorCode,
+                      QCoreApplication::translate("Activity", "The activity could not be saved."),
+                      translatedDurationErrorReason());
     duration.subject = QVariant::fromValue(this);
     return standard ? StoreErrors::combineValidationErrors(duration, standard) : duration;
 }

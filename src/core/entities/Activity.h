@@ -28,6 +28,8 @@ public:
     static const QString durationErrorDomain;
     static constexpr qint64 durationErrorCode = 1550;
     static const QString durationErrorReason;
+    // The reason in the language of the loaded translation (English without one).
+    static QString translatedDurationErrorReason();
 
     // A new activity's uid is a fresh upper-case UUID without braces.
     QString uid() const;

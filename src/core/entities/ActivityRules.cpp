@@ -2,6 +2,8 @@
 
 #include "core/time/DateHelpers.h"
 
+#include <QCoreApplication>
+
 namespace ActivityRules {
 
 bool isYearInRange(const QDateTime &moment)
@@ -21,15 +23,17 @@ bool isYearInRange(const QDateTime &moment)
 QString violation(const QString &uid, const QDateTime &from, const QDateTime &to)
 {
     if (uid.trimmed().isEmpty())
-        return QStringLiteral("it has no uid");
+        return QCoreApplication::translate("ActivityRules", "it has no uid");
     if (!from.isValid())
-        return QStringLiteral("it has no valid start");
+        return QCoreApplication::translate("ActivityRules", "it has no valid start");
     if (!to.isValid())
-        return QStringLiteral("it has no valid end");
+        return QCoreApplication::translate("ActivityRules", "it has no valid end");
     if (!isYearInRange(from) || !isYearInRange(to))
-        return QStringLiteral("it lies outside the years %1 to %2").arg(firstYear).arg(lastYear);
+        return QCoreApplication::translate("ActivityRules", "it lies outside the years %1 to %2")
+            .arg(firstYear)
+            .arg(lastYear);
     if (DateHelpers::flooredSeconds(to) - DateHelpers::flooredSeconds(from) < 1)
-        return QStringLiteral("it lasts less than one second");
+        return QCoreApplication::translate("ActivityRules", "it lasts less than one second");
     return {};
 }
 

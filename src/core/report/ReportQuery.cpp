@@ -12,6 +12,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -194,8 +195,9 @@ PdError fetchError(const std::exception &e)
 {
     const QString message = QString::fromUtf8(e.what());
     qCWarning(lcReport, "Report query failed: %s", qUtf8Printable(message));
-    return PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
-                         QStringLiteral("The activities could not be read: %1").arg(message));
+    return PdError::make(
+        StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
+        QCoreApplication::translate("ReportQuery", "The activities could not be read: %1").arg(message));
 }
 
 } // namespace

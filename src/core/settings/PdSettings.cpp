@@ -11,6 +11,7 @@
 #include "platform/Keychain.h"
 #include "platform/LoginItem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -62,19 +63,24 @@ QString describeWriteFailure(const QString &path, QSettings::Status status)
     const QFileInfo file(path);
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     if (status == QSettings::FormatError)
-        return QStringLiteral("the settings file %1 is not in a format Pendulo can read")
+        return QCoreApplication::translate("PdSettings",
+                                           "the settings file %1 is not in a format Pendulo can read")
             .arg(QDir::toNativeSeparators(path));
     if (file.isDir())
-        return QStringLiteral("%1 is a folder").arg(QDir::toNativeSeparators(path));
+        return QCoreApplication::translate("PdSettings", "%1 is a folder")
+            .arg(QDir::toNativeSeparators(path));
     if (!QFileInfo(file.absolutePath()).isDir())
-        return QStringLiteral("cannot make the folder %1").arg(folder);
+        return QCoreApplication::translate("PdSettings", "cannot make the folder %1").arg(folder);
     QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.pendulo-write-check-XXXXXX"));
     if (!probe.open())
-        return QStringLiteral("cannot write to %1: %2").arg(folder, probe.errorString());
+        return QCoreApplication::translate("PdSettings", "cannot write to %1: %2")
+            .arg(folder, probe.errorString());
     const QByteArray block(4096, ' ');
     if (probe.write(block) != block.size() || !probe.flush())
-        return QStringLiteral("cannot write to %1: %2").arg(folder, probe.errorString());
-    return QStringLiteral("cannot write the settings file %1").arg(QDir::toNativeSeparators(path));
+        return QCoreApplication::translate("PdSettings", "cannot write to %1: %2")
+            .arg(folder, probe.errorString());
+    return QCoreApplication::translate("PdSettings", "cannot write the settings file %1")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/storage/FolderMove.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,14 +19,14 @@ bool copyTree(const QString &from, const QString &to, QString *errorText)
         const QString target = to + QLatin1Char('/') + source.relativeFilePath(path);
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target)) {
-                *errorText = QStringLiteral("could not create %1").arg(target);
+                *errorText = QCoreApplication::translate("FolderMove", "could not create %1").arg(target);
                 return false;
             }
         } else {
             QFile file(path);
             if (!file.copy(target)) {
-                *errorText =
-                    QStringLiteral("could not copy %1 to %2: %3").arg(path, target, file.errorString());
+                *errorText = QCoreApplication::translate("FolderMove", "could not copy %1 to %2: %3")
+                                 .arg(path, target, file.errorString());
                 return false;
             }
         }
@@ -40,11 +41,11 @@ namespace FolderMove {
 bool move(const QString &from, const QString &to, QString *errorText)
 {
     if (!QFileInfo(from).isDir()) {
-        *errorText = QStringLiteral("%1 is not a folder").arg(from);
+        *errorText = QCoreApplication::translate("FolderMove", "%1 is not a folder").arg(from);
         return false;
     }
     if (QFileInfo::exists(to)) {
-        *errorText = QStringLiteral("%1 already exists").arg(to);
+        *errorText = QCoreApplication::translate("FolderMove", "%1 already exists").arg(to);
         return false;
     }
     return QDir().rename(from, to) || moveByCopy(from, to, errorText);
@@ -56,13 +57,15 @@ bool moveByCopy(const QString &from, const QString &to, QString *errorText)
     QTemporaryDir staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                           QStringLiteral(".moving-XXXXXX"));
     if (!staging.isValid()) {
-        *errorText = QStringLiteral("could not move %1 to %2: %3").arg(from, to, staging.errorString());
+        *errorText = QCoreApplication::translate("FolderMove", "could not move %1 to %2: %3")
+                         .arg(from, to, staging.errorString());
         return false;
     }
     if (!copyTree(from, staging.path(), errorText))
         return false;
     if (!QDir().rename(staging.path(), to)) {
-        *errorText = QStringLiteral("could not move %1 to %2").arg(staging.path(), to);
+        *errorText =
+            QCoreApplication::translate("FolderMove", "could not move %1 to %2").arg(staging.path(), to);
         return false;
     }
     staging.setAutoRemove(false);

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,8 +139,9 @@ bool PdMigrationManager::migrateStore(const QString &name, const QString &applic
     }
     if (!db.exists() && !QDir().mkpath(dbDir)) {
         qCWarning(lcStorage, "Error: Failed to create db/ directory");
-        return failWith(StorageErrors::file(StorageErrors::CreateFolderFailed,
-                                            QStringLiteral("Could not create the folder %1.").arg(dbDir)));
+        return failWith(StorageErrors::file(
+            StorageErrors::CreateFolderFailed,
+            QCoreApplication::translate("PdMigrationManager", "Could not create the folder %1.").arg(dbDir)));
     }
 
     const QStringList names = {name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm")};
@@ -165,7 +167,8 @@ bool PdMigrationManager::migrateStore(const QString &name, const QString &applic
             QFile::rename(dbDir + QLatin1Char('/') + done, applicationFilesDir + QLatin1Char('/') + done);
         return failWith(StorageErrors::file(
             StorageErrors::MoveFailed,
-            QStringLiteral("Could not move %1 to %2: %3").arg(from, to, file.errorString())));
+            QCoreApplication::translate("PdMigrationManager", "Could not move %1 to %2: %3")
+                .arg(from, to, file.errorString())));
     }
     return true;
 }
@@ -214,8 +217,10 @@ void PdMigrationManager::examineStore()
         return;
     if (metadata.userVersion > targetVersion) {
         fail(StorageErrors::migration(
-            QStringLiteral("The store %1 has model version %2, which is newer than this version of "
-                           "Pendulo can open (%3).")
+            QCoreApplication::translate(
+                "PdMigrationManager",
+                "The store %1 has model version %2, which is newer than this version of "
+                "Pendulo can open (%3).")
                 .arg(storePath())
                 .arg(metadata.userVersion)
                 .arg(targetVersion)));
@@ -225,7 +230,9 @@ void PdMigrationManager::examineStore()
     if (!storeModel.isValid()) {
         qCWarning(lcStorage, "Failed to get version for current model");
         fail(StorageErrors::migration(
-            QStringLiteral("The store %1 has no known model version (found %2); it is not a Pendulo store.")
+            QCoreApplication::translate(
+                "PdMigrationManager",
+                "The store %1 has no known model version (found %2); it is not a Pendulo store.")
                 .arg(storePath())
                 .arg(metadata.userVersion)));
         return;
@@ -242,13 +249,15 @@ bool PdMigrationManager::loadModelPaths()
     const QDir dir(m_bundle.modelsDir);
     const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     if (files.isEmpty())
-        return fail(StorageErrors::migration(QStringLiteral("No models found in bundle")));
+        return fail(StorageErrors::migration(
+            QCoreApplication::translate("PdMigrationManager", "No models found in bundle")));
 
     for (const QString &file : files) {
         const StoreModel model = StoreModel::load(dir.filePath(file));
         const int version = versionForModel(model);
         if (version < 0)
-            return fail(StorageErrors::migration(QStringLiteral("Failed to get version for model")));
+            return fail(StorageErrors::migration(
+                QCoreApplication::translate("PdMigrationManager", "Failed to get version for model")));
         qCDebug(lcStorage).noquote() << QStringLiteral("Discovered model version: %1").arg(version);
         m_models.insert(version, model);
     }
@@ -297,7 +306,8 @@ bool PdMigrationManager::migrateToVersion(int version, bool useMappingModel)
         return false;
     const StoreModel target = m_models.value(version);
     if (!target.isValid())
-        return fail(StorageErrors::migration(QStringLiteral("No model found for version %1").arg(version)));
+        return fail(StorageErrors::migration(
+            QCoreApplication::translate("PdMigrationManager", "No model found for version %1").arg(version)));
 
     const QString mappingSql =
         useMappingModel ? mappingModel(m_currentModelVersion, version) : inferMapping(m_currentModel, target);
@@ -335,8 +345,10 @@ QString PdMigrationManager::inferMapping(const StoreModel &from, const StoreMode
                     shared.append(quoted(column.name));
                 else if (column.required && sourceTables.contains(table.key())) {
                     fail(StorageErrors::migration(
-                        QStringLiteral("Cannot infer a mapping from model version %1 to %2: %3.%4 has no "
-                                       "value in the older model")
+                        QCoreApplication::translate(
+                            "PdMigrationManager",
+                            "Cannot infer a mapping from model version %1 to %2: %3.%4 has no "
+                            "value in the older model")
                             .arg(fromVersion)
                             .arg(toVersion)
                             .arg(table.key(), column.name)));
@@ -350,10 +362,12 @@ QString PdMigrationManager::inferMapping(const StoreModel &from, const StoreMode
                        .arg(quoted(table.key()), columns);
         }
     } catch (const SQLite::Exception &e) {
-        fail(StorageErrors::migration(QStringLiteral("Cannot infer a mapping from model version %1 to %2: %3")
-                                          .arg(fromVersion)
-                                          .arg(toVersion)
-                                          .arg(QString::fromUtf8(e.what()))));
+        fail(StorageErrors::migration(
+            QCoreApplication::translate("PdMigrationManager",
+                                        "Cannot infer a mapping from model version %1 to %2: %3")
+                .arg(fromVersion)
+                .arg(toVersion)
+                .arg(QString::fromUtf8(e.what()))));
         return {};
     }
     // An empty mapping still has to run (it sets the version), so it is never an empty string.
@@ -365,7 +379,8 @@ QString PdMigrationManager::mappingModel(int fromVersion, int toVersion)
     QFile file(
         QDir(m_bundle.mappingsDir).filePath(QStringLiteral("%1-%2.sql").arg(fromVersion).arg(toVersion)));
     if (!file.open(QIODevice::ReadOnly)) {
-        fail(StorageErrors::migration(QStringLiteral("Mapping model not found!")));
+        fail(StorageErrors::migration(
+            QCoreApplication::translate("PdMigrationManager", "Mapping model not found!")));
         return {};
     }
     return QString::fromUtf8(file.readAll());
@@ -382,7 +397,8 @@ QString PdMigrationManager::makeWorkFolder(int toVersion)
         qCWarning(lcStorage).noquote()
             << QStringLiteral("Error: Failed to create temporary dir %1").arg(pattern);
         fail(StorageErrors::file(StorageErrors::CreateFolderFailed,
-                                 QStringLiteral("Could not create a migration folder from %1: %2")
+                                 QCoreApplication::translate(
+                                     "PdMigrationManager", "Could not create a migration folder from %1: %2")
                                      .arg(pattern, dir.errorString())));
         return {};
     }
@@ -415,11 +431,12 @@ bool PdMigrationManager::buildMigratedStore(const QString &targetPath, int versi
     } catch (const SQLite::Exception &e) {
         qCWarning(lcStorage).noquote()
             << QStringLiteral("Error: failed to migrate store: %1").arg(QString::fromUtf8(e.what()));
-        return fail(
-            StorageErrors::migration(QStringLiteral("Failed to migrate the store %1 to model version %2: %3")
-                                         .arg(storePath())
-                                         .arg(version)
-                                         .arg(QString::fromUtf8(e.what()))));
+        return fail(StorageErrors::migration(
+            QCoreApplication::translate("PdMigrationManager",
+                                        "Failed to migrate the store %1 to model version %2: %3")
+                .arg(storePath())
+                .arg(version)
+                .arg(QString::fromUtf8(e.what()))));
     }
 }
 
@@ -442,14 +459,16 @@ bool PdMigrationManager::swapInMigratedStore(const QString &workDir)
     const QString backup = backupFolderName();
     if (backup.isEmpty()) {
         qCWarning(lcStorage, "Error: failed to generate backup dir name");
-        return fail(StorageErrors::migration(
-            QStringLiteral("Can't create backup of current store, can't generate unique dir")));
+        return fail(StorageErrors::migration(QCoreApplication::translate(
+            "PdMigrationManager", "Can't create backup of current store, can't generate unique dir")));
     }
     if (!QDir().rename(m_sourceDir, backup)) {
         qCWarning(lcStorage).noquote()
             << QStringLiteral("Error: Failed to backup existing db to %1").arg(backup);
-        return fail(StorageErrors::file(StorageErrors::MoveFailed,
-                                        QStringLiteral("Could not move %1 to %2.").arg(m_sourceDir, backup)));
+        return fail(
+            StorageErrors::file(StorageErrors::MoveFailed,
+                                QCoreApplication::translate("PdMigrationManager", "Could not move %1 to %2.")
+                                    .arg(m_sourceDir, backup)));
     }
 
     QString reason;
@@ -458,12 +477,15 @@ bool PdMigrationManager::swapInMigratedStore(const QString &workDir)
         // Put the previous data back where the application looks for it; failing that, it stays in the
         // backup.
         const bool restored = !QFileInfo::exists(m_sourceDir) && QDir().rename(backup, m_sourceDir);
-        const QString where = restored ? QStringLiteral("The store was left unchanged.")
-                                       : QStringLiteral("The previous data is in %1.").arg(backup);
-        return fail(
-            StorageErrors::file(StorageErrors::MoveFailed,
-                                QStringLiteral("Could not put the migrated store in place at %1: %2. %3")
-                                    .arg(m_sourceDir, reason, where)));
+        const QString where =
+            restored ? QCoreApplication::translate("PdMigrationManager", "The store was left unchanged.")
+                     : QCoreApplication::translate("PdMigrationManager", "The previous data is in %1.")
+                           .arg(backup);
+        return fail(StorageErrors::file(
+            StorageErrors::MoveFailed,
+            QCoreApplication::translate("PdMigrationManager",
+                                        "Could not put the migrated store in place at %1: %2. %3")
+                .arg(m_sourceDir, reason, where)));
     }
 
     QDir(backup).removeRecursively();

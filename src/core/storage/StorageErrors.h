@@ -2,6 +2,8 @@
 
 #include "core/PdError.h"
 
+#include <QCoreApplication>
+
 // The errors of locating, opening and migrating the store, with their domains, codes and texts.
 namespace StorageErrors {
 
@@ -28,14 +30,18 @@ inline PdError storeIsFolder(const QString &storePath)
 {
     return PdError::make(
         storeDomain, storeIsFolderCode,
-        QStringLiteral("Expected a file to store application data, found a directory (%1).").arg(storePath));
+        QCoreApplication::translate("StorageErrors",
+                                    "Expected a file to store application data, found a directory (%1).")
+            .arg(storePath));
 }
 
 inline PdError dbFolderIsFile(const QString &dbPath)
 {
     return PdError::make(
         storeDomain, dbFolderIsFileCode,
-        QStringLiteral("Expected a directory to store application data, found a file (%1).").arg(dbPath));
+        QCoreApplication::translate("StorageErrors",
+                                    "Expected a directory to store application data, found a file (%1).")
+            .arg(dbPath));
 }
 
 inline PdError migration(const QString &description)
@@ -47,14 +53,17 @@ inline PdError folderIsFile(const QString &dbPath)
 {
     return PdError::make(
         applicationDomain, folderIsFileCode,
-        QStringLiteral("Expected a folder to store application data, found a file (%1).").arg(dbPath));
+        QCoreApplication::translate("StorageErrors",
+                                    "Expected a folder to store application data, found a file (%1).")
+            .arg(dbPath));
 }
 
 inline PdError storeNotInitialized()
 {
-    return PdError::make(applicationDomain, storeNotInitializedCode,
-                         QStringLiteral("Failed to initialize the store"),
-                         QStringLiteral("There was an error building up the data file."));
+    return PdError::make(
+        applicationDomain, storeNotInitializedCode,
+        QCoreApplication::translate("StorageErrors", "Failed to initialize the store"),
+        QCoreApplication::translate("StorageErrors", "There was an error building up the data file."));
 }
 
 inline PdError file(FileErrorCode code, const QString &description)

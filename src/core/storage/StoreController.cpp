@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Logging.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -109,8 +110,10 @@ bool StoreController::prepareDatabaseFolder()
     const QFileInfo info(dbDir);
     if (!info.exists()) {
         if (!PrivateFiles::makeFolder(dbDir)) {
-            present(StorageErrors::file(StorageErrors::CreateFolderFailed,
-                                        QStringLiteral("Could not create the folder %1.").arg(dbDir)));
+            present(StorageErrors::file(
+                StorageErrors::CreateFolderFailed,
+                QCoreApplication::translate("StoreController", "Could not create the folder %1.")
+                    .arg(dbDir)));
             return false;
         }
         return true;
@@ -183,9 +186,13 @@ StoreController::TerminateReply StoreController::applicationShouldTerminate(cons
     if (!m_quitConfirmation)
         return TerminateReply::TerminateCancel; // nobody to ask: keep the unsaved changes
     const QuitQuestion question{
-        QStringLiteral("Could not save changes while quitting.  Quit anyway?"),
-        QStringLiteral("Quitting now will lose any changes you have made since the last successful save"),
-        QStringLiteral("Quit anyway"), QStringLiteral("Cancel")};
+        QCoreApplication::translate("StoreController",
+                                    "Could not save changes while quitting.  Quit anyway?"),
+        QCoreApplication::translate(
+            "StoreController",
+            "Quitting now will lose any changes you have made since the last successful save"),
+        QCoreApplication::translate("StoreController", "Quit anyway"),
+        QCoreApplication::translate("StoreController", "Cancel")};
     return m_quitConfirmation->confirmQuit(question) ? TerminateReply::TerminateNow
                                                      : TerminateReply::TerminateCancel;
 }

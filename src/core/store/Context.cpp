@@ -19,6 +19,7 @@
 #include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QSet>
 
@@ -212,9 +213,9 @@ QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchReques
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Fetching %s failed: %s", EntityTable::of(entity).name, e.what());
         if (error)
-            *error = PdError::make(
-                StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
-                QStringLiteral("Reading the store failed: %1").arg(QString::fromUtf8(e.what())));
+            *error = PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
+                                   QCoreApplication::translate("Context", "Reading the store failed: %1")
+                                       .arg(QString::fromUtf8(e.what())));
         return {};
     }
     return result;
@@ -233,9 +234,9 @@ qint64 Context::count(EntityType entity, const QString &where, const QVariantLis
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Counting %s failed: %s", EntityTable::of(entity).name, e.what());
         if (error)
-            *error = PdError::make(
-                StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
-                QStringLiteral("Reading the store failed: %1").arg(QString::fromUtf8(e.what())));
+            *error = PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
+                                   QCoreApplication::translate("Context", "Reading the store failed: %1")
+                                       .arg(QString::fromUtf8(e.what())));
         return -1;
     }
 }
@@ -446,11 +447,11 @@ bool Context::save(PdError *error)
         const bool gone = dynamic_cast<const ContextWriter::ObjectGone *>(&e) != nullptr;
         qCWarning(lcStore, "Saving to %s failed: %s", qUtf8Printable(m_store.filePath()), e.what());
         if (error) {
-            *error = PdError::make(StoreErrors::domain,
-                                   gone ? StoreErrors::ObjectGone
-                                        : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
-                                   QStringLiteral("The changes could not be saved to “%1”: %2")
-                                       .arg(m_store.filePath(), QString::fromUtf8(e.what())));
+            *error = PdError::make(
+                StoreErrors::domain,
+                gone ? StoreErrors::ObjectGone : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
+                QCoreApplication::translate("Context", "The changes could not be saved to “%1”: %2")
+                    .arg(m_store.filePath(), QString::fromUtf8(e.what())));
         }
         return false;
     }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QList<StoredObject *> ContextWriter::writePending(const QList<StoredObject *> &inserted,
                                                   const QList<StoredObject *> &updated,
                                                   const QList<StoredObject *> &deleted)
@@ -101,7 +103,7 @@ void ContextWriter::writeObject(StoredObject *object, QList<StoredObject *> &ado
         update->bind(static_cast<int>(values.size()) + 1, static_cast<int64_t>(object->m_rowId));
         update->exec();
         if (database.getChanges() == 0)
-            throw ObjectGone(QStringLiteral("the %1 record %2 no longer exists")
+            throw ObjectGone(QCoreApplication::translate("ContextWriter", "the %1 record %2 no longer exists")
                                  .arg(QLatin1String(table.name))
                                  .arg(object->m_rowId)
                                  .toStdString());

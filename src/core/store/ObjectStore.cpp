@@ -12,6 +12,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +56,8 @@ std::atomic<int> integrityCheckCount = 0;
 PdError damaged(const QString &filePath, const QString &problem)
 {
     return storeError(StoreErrors::Damaged,
-                      QStringLiteral("The store file “%1” is damaged: %2").arg(shown(filePath), problem));
+                      QCoreApplication::translate("ObjectStore", "The store file “%1” is damaged: %2")
+                          .arg(shown(filePath), problem));
 }
 
 quint32 bigEndian32(const QByteArray &bytes, int offset)
@@ -95,19 +97,23 @@ PdError checkFileStructure(const QString &filePath, const FileHeader &header, SQ
     if (!file.open(QIODevice::ReadOnly))
         return {};
     if (header.pageSize < 512 || (header.pageSize & (header.pageSize - 1)) != 0)
-        return damaged(filePath, QStringLiteral("its header names no valid page size."));
+        return damaged(filePath,
+                       QCoreApplication::translate("ObjectStore", "its header names no valid page size."));
     if (header.pageCount > 0 && file.size() < header.pageCount * header.pageSize)
-        return damaged(filePath, QStringLiteral("the file is shorter than its header says."));
+        return damaged(filePath, QCoreApplication::translate("ObjectStore",
+                                                             "the file is shorter than its header says."));
     SQLite::Statement roots(database, "SELECT name, rootpage FROM sqlite_schema WHERE rootpage > 1");
     while (roots.executeStep()) {
         const qint64 page = roots.getColumn(1).getInt64();
         if (!file.seek((page - 1) * header.pageSize))
-            return damaged(filePath, QStringLiteral("the file is shorter than its tables."));
+            return damaged(
+                filePath, QCoreApplication::translate("ObjectStore", "the file is shorter than its tables."));
         const QByteArray type = file.read(1);
         // The page types of a b-tree: interior or leaf of an index or a table.
         if (type.size() != 1 || !QByteArrayView("\x02\x05\x0a\x0d").contains(type.at(0)))
-            return damaged(filePath, QStringLiteral("the first page of “%1” is overwritten.")
-                                         .arg(QString::fromUtf8(roots.getColumn(0).getText())));
+            return damaged(
+                filePath, QCoreApplication::translate("ObjectStore", "the first page of “%1” is overwritten.")
+                              .arg(QString::fromUtf8(roots.getColumn(0).getText())));
     }
     return {};
 }
@@ -134,16 +140,19 @@ PdError checkVersion(const QString &filePath, SQLite::Database &database)
     if (applicationId != 0 && applicationId != StoreErrors::applicationId)
         return storeError(
             StoreErrors::NotAStore,
-            QStringLiteral("The file “%1” is not a Pendulo store (it is another program's database).")
+            QCoreApplication::translate(
+                "ObjectStore", "The file “%1” is not a Pendulo store (it is another program's database).")
                 .arg(shown(filePath)));
     const int version = database.execAndGet("PRAGMA user_version").getInt();
     if (version != StoreSchema::currentVersion) {
-        const QString which = version > StoreSchema::currentVersion
-                                  ? QStringLiteral("a newer Pendulo")
-                                  : QStringLiteral("an older Pendulo and needs migrating");
+        const QString which =
+            version > StoreSchema::currentVersion
+                ? QCoreApplication::translate("ObjectStore", "a newer Pendulo")
+                : QCoreApplication::translate("ObjectStore", "an older Pendulo and needs migrating");
         return storeError(StoreErrors::OtherVersion,
-                          QStringLiteral("The store file “%1” has model version %2 (written by %3); this "
-                                         "Pendulo opens version %4.")
+                          QCoreApplication::translate(
+                              "ObjectStore", "The store file “%1” has model version %2 (written by %3); this "
+                                             "Pendulo opens version %4.")
                               .arg(shown(filePath))
                               .arg(version)
                               .arg(which)
@@ -151,7 +160,9 @@ PdError checkVersion(const QString &filePath, SQLite::Database &database)
     }
     for (const QString &table : requiredTables) {
         if (!database.tableExists(table.toStdString()))
-            return damaged(filePath, QStringLiteral("the table “%1” is missing.").arg(table));
+            return damaged(
+                filePath,
+                QCoreApplication::translate("ObjectStore", "the table “%1” is missing.").arg(table));
     }
     return {};
 }
@@ -163,16 +174,20 @@ PdError checkExistingStore(const QString &filePath, bool fullCheck)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return storeError(StoreErrors::CannotOpen, QStringLiteral("The store file “%1” could not be read: %2")
-                                                       .arg(shown(filePath), file.errorString()));
+        return storeError(
+            StoreErrors::CannotOpen,
+            QCoreApplication::translate("ObjectStore", "The store file “%1” could not be read: %2")
+                .arg(shown(filePath), file.errorString()));
     const QByteArray header = file.read(100);
     file.close();
     if (!header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return storeError(StoreErrors::NotAStore,
-                          QStringLiteral("The file “%1” is not a Pendulo store (it is no SQLite database).")
-                              .arg(shown(filePath)));
+        return storeError(
+            StoreErrors::NotAStore,
+            QCoreApplication::translate("ObjectStore",
+                                        "The file “%1” is not a Pendulo store (it is no SQLite database).")
+                .arg(shown(filePath)));
     if (header.size() < 100)
-        return damaged(filePath, QStringLiteral("its header is cut short."));
+        return damaged(filePath, QCoreApplication::translate("ObjectStore", "its header is cut short."));
     const bool fileHoldsEverything = !hasWalContent(filePath);
     try {
         SQLite::Database database(filePath.toStdString(), SQLite::OPEN_READONLY);
@@ -252,11 +267,13 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
     const QFileInfo info(filePath);
     if (info.exists() && !info.isFile())
         return fail(storeError(StoreErrors::CannotOpen,
-                               QStringLiteral("The store “%1” is not a file.").arg(shown(filePath))));
+                               QCoreApplication::translate("ObjectStore", "The store “%1” is not a file.")
+                                   .arg(shown(filePath))));
     if (!info.exists() && !info.dir().exists())
-        return fail(
-            storeError(StoreErrors::CannotOpen,
-                       QStringLiteral("The folder of the store “%1” does not exist.").arg(shown(filePath))));
+        return fail(storeError(
+            StoreErrors::CannotOpen,
+            QCoreApplication::translate("ObjectStore", "The folder of the store “%1” does not exist.")
+                .arg(shown(filePath))));
     const bool fresh = !info.exists() || info.size() == 0;
     if (!info.exists()) {
         // SQLite gives its companion files (-wal, -shm) the permissions of the store file.
@@ -288,9 +305,10 @@ std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &c
     } catch (const SQLite::Exception &e) {
         return fail(StoreErrors::openFailure(filePath, e.getErrorCode(), QString::fromUtf8(e.what())));
     } catch (const std::exception &e) {
-        return fail(
-            storeError(StoreErrors::CannotOpen, QStringLiteral("The store file “%1” could not be opened: %2")
-                                                    .arg(shown(filePath), QString::fromUtf8(e.what()))));
+        return fail(storeError(
+            StoreErrors::CannotOpen,
+            QCoreApplication::translate("ObjectStore", "The store file “%1” could not be opened: %2")
+                .arg(shown(filePath), QString::fromUtf8(e.what()))));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/store/StoreErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -18,7 +19,8 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return PdError::make(domain, Damaged,
-                             QStringLiteral("The store file “%1” is damaged: %2").arg(file, detail));
+                             QCoreApplication::translate("StoreErrors", "The store file “%1” is damaged: %2")
+                                 .arg(file, detail));
     default:
         break;
     }
@@ -26,10 +28,12 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
     const bool nearlyFull = QStorageInfo(folder).bytesAvailable() < 64 * 1024;
     if (sqliteCode == SQLITE_FULL ||
         ((sqliteCode == SQLITE_IOERR || sqliteCode == SQLITE_CANTOPEN) && nearlyFull))
-        return PdError::make(domain, CannotOpen,
-                             QStringLiteral("The store file “%1” could not be opened: no space left on the "
-                                            "device of %2.")
-                                 .arg(file, folder));
+        return PdError::make(
+            domain, CannotOpen,
+            QCoreApplication::translate("StoreErrors",
+                                        "The store file “%1” could not be opened: no space left on the "
+                                        "device of %2.")
+                .arg(file, folder));
     // SQLite writes companion files next to the store even to read it.
     const QFileInfo folderInfo(folder);
     if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_CANTOPEN || sqliteCode == SQLITE_PERM ||
@@ -38,11 +42,14 @@ PdError openFailure(const QString &filePath, int sqliteCode, const QString &deta
         if (!folderInfo.isWritable() || (fileInfo.exists() && !fileInfo.isWritable()))
             return PdError::make(
                 domain, CannotOpen,
-                QStringLiteral("The store file “%1” could not be opened: cannot write to %2.")
+                QCoreApplication::translate("StoreErrors",
+                                            "The store file “%1” could not be opened: cannot write to %2.")
                     .arg(file, folder));
     }
-    return PdError::make(domain, CannotOpen,
-                         QStringLiteral("The store file “%1” could not be opened: %2").arg(file, detail));
+    return PdError::make(
+        domain, CannotOpen,
+        QCoreApplication::translate("StoreErrors", "The store file “%1” could not be opened: %2")
+            .arg(file, detail));
 }
 
 Code codeFor(const std::exception &failure, Code otherwise)
@@ -56,8 +63,9 @@ Code codeFor(const std::exception &failure, Code otherwise)
 
 PdError combineValidationErrors(const PdError &newError, const PdError &pending)
 {
-    PdError combined = PdError::make(validationDomain, multipleValidationErrorsCode,
-                                     QStringLiteral("Multiple validation errors occurred."));
+    PdError combined =
+        PdError::make(validationDomain, multipleValidationErrorsCode,
+                      QCoreApplication::translate("StoreErrors", "Multiple validation errors occurred."));
     combined.detailedErrors.append(newError);
     if (pending.domain == validationDomain && pending.code == multipleValidationErrorsCode)
         combined.detailedErrors.append(pending.detailedErrors);

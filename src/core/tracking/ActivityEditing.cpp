@@ -9,19 +9,27 @@
 #include "core/tracking/ActivityManager.h"
 #include "platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 
-const QString ActivityEditing::changedMeanwhileMessage =
-    QStringLiteral("The activity changed meanwhile; open it again to edit its current version");
-const QString ActivityEditing::deletedMeanwhileMessage = QStringLiteral("The activity was deleted meanwhile");
-const QString ActivityEditing::invoicedUnsetMessage = QStringLiteral("Please specify invoiced status");
-const QString ActivityEditing::runningDeleteMessage =
-    QStringLiteral("The running activity cannot be deleted; stop it first");
-const QString ActivityEditing::runningMergeMessage =
-    QStringLiteral("The running activity cannot be merged; stop it first");
+const QString ActivityEditing::changedMeanwhileMessage = QStringLiteral(QT_TRANSLATE_NOOP(
+    "ActivityEditing", "The activity changed meanwhile; open it again to edit its current version"));
+const QString ActivityEditing::deletedMeanwhileMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("ActivityEditing", "The activity was deleted meanwhile"));
+const QString ActivityEditing::invoicedUnsetMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("ActivityEditing", "Please specify invoiced status"));
+const QString ActivityEditing::runningDeleteMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("ActivityEditing", "The running activity cannot be deleted; stop it first"));
+const QString ActivityEditing::runningMergeMessage = QStringLiteral(
+    QT_TRANSLATE_NOOP("ActivityEditing", "The running activity cannot be merged; stop it first"));
+
+QString ActivityEditing::translated(const QString &message)
+{
+    return QCoreApplication::translate("ActivityEditing", message.toUtf8().constData());
+}
 
 ActivityEditing::ActivityEditing(Context &context, Clock &clock, ActivityManager *manager)
     : m_context(context)
@@ -34,15 +42,16 @@ ActivityEditing::ActivityEditing(Context &context, Clock &clock, ActivityManager
 QString ActivityEditing::violation(const QString &text, const QDateTime &from, const QDateTime &to)
 {
     if (ActivityManager::isEmpty(text))
-        return ActivityManager::emptyActivityMessage;
+        return ActivityManager::translated(ActivityManager::emptyActivityMessage);
     if (!from.isValid() || !to.isValid())
-        return QStringLiteral("The start and the end must be valid dates");
+        return QCoreApplication::translate("ActivityEditing", "The start and the end must be valid dates");
     if (!ActivityRules::isYearInRange(from) || !ActivityRules::isYearInRange(to))
-        return QStringLiteral("The start and the end must lie within the years %1 to %2")
+        return QCoreApplication::translate("ActivityEditing",
+                                           "The start and the end must lie within the years %1 to %2")
             .arg(ActivityRules::firstYear)
             .arg(ActivityRules::lastYear);
     if (DateHelpers::flooredSeconds(to) - DateHelpers::flooredSeconds(from) < 1)
-        return Activity::durationErrorReason;
+        return Activity::translatedDurationErrorReason();
     return {};
 }
 
@@ -95,11 +104,11 @@ QString ActivityEditing::collect(const QStringList &uids, QList<ActivityState> *
         seen.insert(key);
         const std::optional<ActivityState> current = state(key);
         if (!current)
-            return QStringLiteral("No activity has the uid %1").arg(uid);
+            return QCoreApplication::translate("ActivityEditing", "No activity has the uid %1").arg(uid);
         states->append(*current);
     }
     if (states->isEmpty())
-        return QStringLiteral("No activity given");
+        return QCoreApplication::translate("ActivityEditing", "No activity given");
     return {};
 }
 
@@ -129,7 +138,7 @@ ActivityEditing::Outcome ActivityEditing::remove(const QStringList &uids)
     ActivityChangeSet changes;
     for (const ActivityState &current : std::as_const(states)) {
         if (isRunning(current.uid))
-            return failed(runningDeleteMessage);
+            return failed(translated(runningDeleteMessage));
         changes.append({current, std::nullopt});
     }
     return apply(changes);
@@ -142,10 +151,11 @@ ActivityEditing::Outcome ActivityEditing::merge(const QStringList &uids, std::op
     if (const QString message = collect(uids, &states); !message.isNull())
         return failed(message);
     if (states.size() < 2)
-        return failed(QStringLiteral("Merging needs at least two activities"));
+        return failed(
+            QCoreApplication::translate("ActivityEditing", "Merging needs at least two activities"));
     for (const ActivityState &current : std::as_const(states)) {
         if (isRunning(current.uid))
-            return failed(runningMergeMessage);
+            return failed(translated(runningMergeMessage));
     }
     std::stable_sort(states.begin(), states.end(),
                      [](const ActivityState &a, const ActivityState &b) { return a.timeFrom > b.timeFrom; });
@@ -160,7 +170,7 @@ ActivityEditing::Outcome ActivityEditing::merge(const QStringList &uids, std::op
         (current.invoiced ? someInvoiced : someNotInvoiced) = true;
     }
     if (!invoiced && someInvoiced && someNotInvoiced)
-        return failed(invoicedUnsetMessage);
+        return failed(translated(invoicedUnsetMessage));
 
     ActivityState survivor = states.constFirst();
     survivor.text = text.value_or(mergedText(texts));
@@ -201,19 +211,21 @@ QString ActivityEditing::checkBefore(const ActivityChange &change, Activity **cu
     }
     if (!change.before) {
         if (*current)
-            return QStringLiteral("An activity with the uid %1 exists already").arg(uid);
+            return QCoreApplication::translate("ActivityEditing",
+                                               "An activity with the uid %1 exists already")
+                .arg(uid);
         return {};
     }
     if (!*current)
-        return deletedMeanwhileMessage;
+        return translated(deletedMeanwhileMessage);
     const ActivityState now = ActivityState::of(**current);
     if (isRunning(uid)) {
         const ActivityState &before = *change.before;
         if (now.text != before.text || now.invoiced != before.invoiced || now.timeFrom != before.timeFrom)
-            return changedMeanwhileMessage;
+            return translated(changedMeanwhileMessage);
         return {};
     }
-    return now.sameAs(*change.before) ? QString() : changedMeanwhileMessage;
+    return now.sameAs(*change.before) ? QString() : translated(changedMeanwhileMessage);
 }
 
 void ActivityEditing::removeTombstones(const QString &uid)
@@ -229,7 +241,7 @@ QString ActivityEditing::write(const ActivityChange &change, Activity *current, 
     const QDateTime now = m_clock.now();
     if (!change.after) {
         if (isRunning(change.uid()))
-            return runningDeleteMessage;
+            return translated(runningDeleteMessage);
         DeletedActivity::deleteActivity(current, m_context);
         *saved = {change.before, std::nullopt};
         return {};

@@ -36,6 +36,8 @@ public:
     static const QString invoicedUnsetMessage; // "Please specify invoiced status"
     static const QString runningDeleteMessage;
     static const QString runningMergeMessage;
+    // One of the messages above in the language of the loaded translation (English without one).
+    static QString translated(const QString &message);
 
     ActivityEditing(Context &context, Clock &clock, ActivityManager *manager = nullptr);
 

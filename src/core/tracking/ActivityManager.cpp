@@ -13,13 +13,23 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <algorithm>
 
-const QString ActivityManager::emptyActivityMessage = QStringLiteral("Activity can not be empty!");
-const QString ActivityManager::notTrackingMessage = QStringLiteral("Not tracking!");
-const QString ActivityManager::saveFailedMessage = QStringLiteral("Some kind of error!");
+// The English texts; what is returned to callers is translated (see translated()).
+const QString ActivityManager::emptyActivityMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("ActivityManager", "Activity can not be empty!"));
+const QString ActivityManager::notTrackingMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("ActivityManager", "Not tracking!"));
+const QString ActivityManager::saveFailedMessage =
+    QStringLiteral(QT_TRANSLATE_NOOP("ActivityManager", "Some kind of error!"));
+
+QString ActivityManager::translated(const QString &message)
+{
+    return QCoreApplication::translate("ActivityManager", message.toUtf8().constData());
+}
 
 ActivityManager::ActivityManager(Context &mainContext, PdSettings &settings, Clock &clock, QObject *parent)
     : QObject(parent)
@@ -64,7 +74,7 @@ bool ActivityManager::saveActivity(const QString &text, const QDateTime &from, c
 {
     if (isEmpty(text)) {
         if (message)
-            *message = emptyActivityMessage;
+            *message = translated(emptyActivityMessage);
         return false;
     }
     applyOrderingSettings();
@@ -78,13 +88,13 @@ bool ActivityManager::saveActivity(const QString &text, const QDateTime &from, c
     if (!context->save(&error)) {
         qCWarning(lcTracking, "Saving a new activity failed: %s", qUtf8Printable(error.toString()));
         if (message)
-            *message = saveFailedMessage;
+            *message = translated(saveFailedMessage);
         return false;
     }
     Activity *saved = m_context.objectWithId<Activity>(activity->objectId());
     if (!saved) {
         if (message)
-            *message = saveFailedMessage;
+            *message = translated(saveFailedMessage);
         return false;
     }
     m_currentActivity = saved;
@@ -95,9 +105,9 @@ QString ActivityManager::updateTrack(const QString &text)
 {
     forgetVanishedCurrentActivity();
     if (!isTracking())
-        return notTrackingMessage;
+        return translated(notTrackingMessage);
     if (isEmpty(text))
-        return emptyActivityMessage;
+        return translated(emptyActivityMessage);
     m_currentActivity->setText(text);
     return {};
 }

@@ -27,6 +27,8 @@ public:
     static const QString emptyActivityMessage; // "Activity can not be empty!"
     static const QString notTrackingMessage;   // "Not tracking!"
     static const QString saveFailedMessage;    // "Some kind of error!"
+    // One of the messages above in the language of the loaded translation (English without one).
+    static QString translated(const QString &message);
 
     ActivityManager(Context &mainContext, PdSettings &settings, Clock &clock, QObject *parent = nullptr);
 

@@ -30,10 +30,10 @@ QString TimewarriorReader::read(const QByteArray &data, ForeignRecords &records)
         ForeignRecords::Entry entry;
         const QString start = interval.value(QLatin1String("start")).toString();
         entry.sourceKey = start;
-        entry.label =
-            interval.contains(QLatin1String("id"))
-                ? QStringLiteral("interval @%1").arg(interval.value(QLatin1String("id")).toInteger())
-                : QStringLiteral("interval %1").arg(i + 1);
+        entry.label = interval.contains(QLatin1String("id"))
+                          ? QCoreApplication::translate("TimewarriorReader", "interval @%1")
+                                .arg(interval.value(QLatin1String("id")).toInteger())
+                          : QCoreApplication::translate("TimewarriorReader", "interval %1").arg(i + 1);
         if (!start.isEmpty())
             entry.label += QStringLiteral(" (%1)").arg(start);
         entry.from = parseTime(start);

@@ -41,8 +41,8 @@ QDateTime fromIso(const QJsonValue &value)
 
 QString label(const QString &id, qsizetype index)
 {
-    return id.isEmpty() ? QStringLiteral("frame %1").arg(index + 1)
-                        : QStringLiteral("frame %1").arg(id.left(7));
+    return id.isEmpty() ? QCoreApplication::translate("WatsonReader", "frame %1").arg(index + 1)
+                        : QCoreApplication::translate("WatsonReader", "frame %1").arg(id.left(7));
 }
 
 QStringList strings(const QJsonValue &value)
