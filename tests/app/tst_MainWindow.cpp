@@ -4,6 +4,7 @@
 #include "widgets/ActivityTextView.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -201,6 +202,32 @@ private Q_SLOTS:
         line->hideMessage();
         QVERIFY(line->isHidden());
         QVERIFY(line->text().isEmpty());
+    }
+
+    // Without a stop sign in the icon theme the window draws its own, in the palette's button text: light
+    // on a dark palette, dark on a light one, and redrawn when the palette changes.
+    void stopIconWithoutThemeFollowsThePalette()
+    {
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        QIcon::setThemeSearchPaths({});
+        QVERIFY(!QIcon::hasThemeIcon(QStringLiteral("media-playback-stop")));
+        MainWindow window;
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+        QPalette light = dark;
+        light.setColor(QPalette::Window, QColor(0xf6, 0xf5, 0xf4));
+        light.setColor(QPalette::Button, QColor(0xf6, 0xf5, 0xf4));
+        light.setColor(QPalette::ButtonText, QColor(0x2e, 0x34, 0x36));
+        for (const QPalette &palette : {dark, light, dark}) {
+            window.setPalette(palette);
+            const QImage drawn =
+                window.toolbarAction(QStringLiteral("tbitem-stop"))->icon().pixmap(22).toImage();
+            const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+            QCOMPARE(centre.name(), palette.color(QPalette::ButtonText).name());
+        }
+        QIcon::setThemeSearchPaths(searchPaths);
     }
 
     void editStartTimeButtonComesAndGoes()

@@ -12,9 +12,42 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+
+namespace {
+
+// The icon theme's stop sign, or where the theme has none a square in the palette's button text colour:
+// the style's own stand-in is a dark bitmap that disappears on a dark palette.
+QIcon stopIcon(const QPalette &palette)
+{
+    const QString themed = QStringLiteral("media-playback-stop");
+    if (QIcon::hasThemeIcon(themed))
+        return QIcon::fromTheme(themed);
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            const QPalette::ColorGroup group =
+                mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+            painter.setBrush(palette.color(group, QPalette::ButtonText));
+            const qreal side = size * 0.5;
+            const qreal corner = size * 0.06;
+            painter.drawRoundedRect(QRectF((size - side) / 2, (size - side) / 2, side, side), corner, corner);
+            painter.end();
+            icon.addPixmap(pixmap, mode);
+        }
+    }
+    return icon;
+}
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -105,7 +138,7 @@ void MainWindow::buildToolBar()
     m_toolbarUpdate = toolbar->addAction(style->standardIcon(QStyle::SP_BrowserReload), tr("Update"));
     m_toolbarUpdate->setObjectName(QStringLiteral("tbitem-update"));
     m_toolbarUpdate->setToolTip(tr("Update the running activity's text (Ctrl+Shift+Return)"));
-    m_toolbarStop = toolbar->addAction(style->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
+    m_toolbarStop = toolbar->addAction(stopIcon(palette()), tr("Stop"));
     m_toolbarStop->setObjectName(QStringLiteral("tbitem-stop"));
     m_toolbarStop->setToolTip(tr("Stop tracking (Ctrl+.)"));
 
@@ -296,6 +329,10 @@ void MainWindow::showEarlierActivities()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        if (m_toolbarStop) // drawn in the palette's colours
+            m_toolbarStop->setIcon(stopIcon(palette()));
+    }
     if (event->type() == QEvent::ActivationChange) {
         m_mainWindowAction->setChecked(isActiveWindow());
         Q_EMIT activeChanged(isActiveWindow());
