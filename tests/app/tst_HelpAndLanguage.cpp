@@ -1,9 +1,16 @@
+#include "StoreFixture.h"
 #include "app/Translations.h"
 #include "app/UserGuide.h"
 #include "app/window/AboutDialog.h"
+#include "core/entities/DeletedActivity.h"
+#include "core/store/Context.h"
+#include "core/tracking/ActivityEditing.h"
+#include "reports/EditActivityWindowController.h"
+#include "reports/PdDatePicker.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -82,6 +89,40 @@ private Q_SLOTS:
                 .arg(12),
             QStringLiteral("Sie waren 12 Minuten untätig"));
         QCOMPARE(QCoreApplication::translate("AboutDialog", "About Pendulo"), QStringLiteral("Über Pendulo"));
+    }
+
+    // The store's refusals are written in core, below the windows; with the German translation loaded
+    // the edit sheet still shows them in German.
+    void storeRefusalsReachTheEditSheetInGerman_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("end at the start") << "end"
+                                          << "Die Dauer muss mindestens eine Sekunde betragen";
+        QTest::newRow("deleted meanwhile") << "deleted"
+                                           << "Die Tätigkeit wurde inzwischen gelöscht";
+    }
+    void storeRefusalsReachTheEditSheetInGerman()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, shown);
+        QCOMPARE(QCoreApplication::translate("MainWindow", "&Help"), QStringLiteral("&Hilfe"));
+        const QDateTime nine(QDate(2016, 3, 14), QTime(9, 0));
+        StoreFixture store(nine.addSecs(8 * 3600));
+        Activity *activity =
+            StoreFixture::saveActivity(store.context(), QStringLiteral("Offer"), nine, nine.addSecs(3600));
+        const std::optional<ActivityState> original = ActivityState::of(*activity);
+        ActivityEditing editing(store.context(), store.clock());
+        EditActivityWindowController sheet(editing, original, {});
+        if (fault == u"end") {
+            sheet.endPicker()->setDateTime(nine);
+        } else {
+            std::unique_ptr<Context> other = store.store().newContext(false);
+            DeletedActivity::deleteActivity(other->activityWithUid(original->uid), *other);
+            QVERIFY(other->save());
+        }
+        sheet.saveActivity();
+        QCOMPARE(sheet.errorLine()->text(), shown);
     }
 };
 
