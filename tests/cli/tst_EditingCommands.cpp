@@ -230,6 +230,27 @@ private Q_SLOTS:
         QCOMPARE(storeChecksum(), before);
     }
 
+    // The command line speaks English to everyone, also where the desktop program would be German: its
+    // output is read by scripts. The German translation lies beside the program, where the desktop
+    // program would load it.
+    void refusalsStayEnglishForAGermanUser()
+    {
+        QVERIFY(
+            QFile::exists(QStringLiteral(PENDULO_BIN_DIR "/../share/pendulo/translations/pendulo_de.qm")));
+        const QByteArray names[] = {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"};
+        for (const QByteArray &name : names)
+            qputenv(name.constData(), name == "LANGUAGE" ? "de" : "de_DE.UTF-8");
+        const PenduloRun ending =
+            runPendulo({"add", "--from", "2016-03-14 15:00", "--to", "2016-03-14 15:00", "X"});
+        const PenduloRun unknown = runPendulo({"delete", "NOPE"});
+        for (const QByteArray &name : names)
+            qunsetenv(name.constData());
+        qputenv("LANG", "en_US.UTF-8");
+        QCOMPARE(ending.err.trimmed(),
+                 QStringLiteral("pendulo add: Duration must be atleast one second long"));
+        QCOMPARE(unknown.err.trimmed(), QStringLiteral("pendulo delete: No activity has the uid NOPE"));
+    }
+
     void everyVerbHasHelp_data()
     {
         QTest::addColumn<QString>("verb");
