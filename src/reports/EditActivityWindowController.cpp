@@ -200,7 +200,9 @@ QString EditActivityWindowController::checkStoredActivity() const
     const std::optional<ActivityState> stored = m_editing.state(m_original->uid);
     if (!stored)
         return ActivityEditing::translated(ActivityEditing::deletedMeanwhileMessage);
-    return stored->sameAs(*m_original) ? QString() : ActivityEditing::translated(ActivityEditing::changedMeanwhileMessage);
+    return stored->sameAs(*m_original)
+               ? QString()
+               : ActivityEditing::translated(ActivityEditing::changedMeanwhileMessage);
 }
 
 ActivityEditing::Outcome EditActivityWindowController::saveOwnContext()
