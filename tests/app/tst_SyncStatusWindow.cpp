@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(!window->isSpinning());
         QCOMPARE(cancel->text(), QStringLiteral("Close"));
         QVERIFY(cancel->isEnabled());
-        QTRY_COMPARE(changes.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 30000);
         QCOMPARE(changes.at(1).at(1).toInt(), int(PDSyncManager::Cancelled));
 
         button(*window, "syncDetailsButton")->click();
@@ -109,12 +109,16 @@ private Q_SLOTS:
         QFETCH(QString, status);
         if (!failure.isEmpty())
             m_sync->remote().injectFailure(InMemoryRemote::Operation::Fetch, failure);
-        // A window that watches the whole run, and one opened after the end.
+        // A window that watches the whole run, and one opened after the end. The run waits at its fetch
+        // until the first window watches it: on a loaded machine it could end before.
+        m_sync->holdFetches(true);
         PDSyncManager &manager = m_sync->manager();
         manager.startSync();
         PDSyncStatusWindowController watching;
         const std::shared_ptr<PDSyncService> run = manager.sharedCurrentSyncService();
         watching.setSyncService(run);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sync->isFetchHeld(), 30000);
+        m_sync->releaseFetch();
         QTRY_VERIFY_WITH_TIMEOUT(!watching.isSpinning(), 30000);
         PDSyncStatusWindowController later;
         later.setSyncService(run);
