@@ -10,14 +10,8 @@ ActivityUndoCommand::ActivityUndoCommand(ActivityEditing &editing, const Activit
 
 void ActivityUndoCommand::undo()
 {
-    const ActivityEditing::Outcome outcome = m_editing.apply(inverseOf(m_changes));
-    if (!outcome.ok()) {
-        setObsolete(true);
-        if (m_reportFailure)
-            m_reportFailure(outcome.message);
-        return;
-    }
-    m_changes = inverseOf(outcome.changes);
+    if (const std::optional<ActivityChangeSet> applied = apply(inverseOf(m_changes)))
+        m_changes = inverseOf(*applied);
 }
 
 void ActivityUndoCommand::redo()
@@ -26,12 +20,17 @@ void ActivityUndoCommand::redo()
         m_saved = false;
         return;
     }
-    const ActivityEditing::Outcome outcome = m_editing.apply(m_changes);
-    if (!outcome.ok()) {
-        setObsolete(true);
-        if (m_reportFailure)
-            m_reportFailure(outcome.message);
-        return;
-    }
-    m_changes = outcome.changes;
+    if (const std::optional<ActivityChangeSet> applied = apply(m_changes))
+        m_changes = *applied;
+}
+
+std::optional<ActivityChangeSet> ActivityUndoCommand::apply(const ActivityChangeSet &changes)
+{
+    ActivityEditing::Outcome outcome = m_editing.apply(changes);
+    if (outcome.ok())
+        return std::move(outcome.changes);
+    setObsolete(true);
+    if (m_reportFailure)
+        m_reportFailure(outcome.message);
+    return std::nullopt;
 }

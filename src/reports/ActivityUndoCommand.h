@@ -5,6 +5,7 @@
 #include <QUndoCommand>
 
 #include <functional>
+#include <optional>
 
 // One saved change of activities on the report window's undo stack. It is pushed after the change was
 // saved, so its first redo does nothing; later undos and redos apply the change set backwards and
@@ -22,6 +23,9 @@ public:
     void redo() override;
 
 private:
+    // The change set as applied, or none when it cannot be applied (reported, and the step dropped).
+    std::optional<ActivityChangeSet> apply(const ActivityChangeSet &changes);
+
     ActivityEditing &m_editing;
     ActivityChangeSet m_changes;
     FailureReport m_reportFailure;

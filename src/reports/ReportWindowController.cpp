@@ -16,6 +16,7 @@
 #include "reports/ReportClipboard.h"
 #include "reports/ReportColumns.h"
 #include "reports/ReportEditing.h"
+#include "reports/ReportImportSession.h"
 #include "reports/ReportPeriodControl.h"
 #include "reports/ReportPeriodNavigation.h"
 #include "reports/ReportRowOfActivity.h"
@@ -36,7 +37,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,13 +45,10 @@
 #include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -59,26 +56,6 @@
 using namespace ReportPeriodNavigation;
 
 namespace {
-
-QString fileGlobOf(ForeignImport::Format format)
-{
-    switch (format) {
-    case ForeignImport::Format::PenduloXml:
-        return QStringLiteral("*.xml");
-    case ForeignImport::Format::Timewarrior:
-    case ForeignImport::Format::WatsonLog:
-        return QStringLiteral("*.json");
-    case ForeignImport::Format::Toggl:
-        return QStringLiteral("*.csv");
-    case ForeignImport::Format::Hamster:
-        return QStringLiteral("*.db");
-    case ForeignImport::Format::WatsonFrames:
-        return QStringLiteral("frames *frames");
-    case ForeignImport::Format::Unknown:
-        break;
-    }
-    return QStringLiteral("*");
-}
 
 constexpr int sidebarMinWidth = 150;
 constexpr int tablePaneMinWidth = 420;
@@ -92,8 +69,6 @@ constexpr int editModeTag = 20;
 constexpr int firstMarkTag = 21;
 constexpr int lastMarkTag = 24;
 constexpr int dynamicItemsTag = 25;
-
-constexpr int importButtonWidth = 190;
 
 QWidget *barWidget(QWidget *parent, const QString &objectName, const QString &accessibleName)
 {
@@ -131,13 +106,11 @@ ReportWindowController::ReportWindowController(std::unique_ptr<ImportStore> impo
     , m_context(*importStore->importManagedObjectContext())
     , m_settings(settings)
     , m_clock(clock)
-    , m_importStore(std::move(importStore))
-    , m_mainStore(&mainStore)
+    , m_importSession(std::make_unique<ReportImportSession>(std::move(importStore), mainStore, *this))
 {
     setObjectName(QStringLiteral("ImportWindowController"));
     setWindowTitle(tr("Import activities"));
     setAccessibleName(tr("Import activities"));
-    m_showOpenPanel = true;
     setUp();
 }
 
@@ -145,9 +118,8 @@ ReportWindowController *ReportWindowController::initAsImport(PdSettings &setting
                                                              ObjectStore &mainStore, PdError *error,
                                                              QWidget *parent)
 {
-    auto importStore = std::make_unique<ImportStore>(clock);
-    importStore->setRemoveFilesOnDestruction(true);
-    if (!importStore->ensurePersistentStore(error))
+    std::unique_ptr<ImportStore> importStore = ReportImportSession::makeImportStore(clock, error);
+    if (!importStore)
         return nullptr;
     return new ReportWindowController(std::move(importStore), mainStore, settings, clock, parent);
 }
@@ -199,7 +171,8 @@ void ReportWindowController::setUp()
 
 ReportWindowController::~ReportWindowController()
 {
-    stopReading();
+    if (m_importSession)
+        m_importSession->stopReading();
     // What works on the temporary store goes before it.
     delete m_storeWatcher;
     delete m_sidebarModel;
@@ -221,10 +194,8 @@ void ReportWindowController::buildTablePane()
     column->addWidget(m_toolbarView);
     column->addWidget(m_popupSearchView);
     column->addWidget(m_filterView);
-    if (isImport()) {
-        buildImportBar();
-        column->addWidget(m_importBar);
-    }
+    if (isImport())
+        column->addWidget(m_importSession->buildMessageBar(m_tablePane));
     auto *tableAndChart = new QSplitter(Qt::Horizontal, m_tablePane);
     tableAndChart->setObjectName(QStringLiteral("tableAndChart"));
     tableAndChart->setChildrenCollapsible(false);
@@ -416,7 +387,7 @@ void ReportWindowController::buildBottomBar()
     row->addWidget(m_actionsButton);
     if (isImport()) {
         m_actionsButton->hide();
-        buildImportButtons(bar, row);
+        m_importSession->buildImportButtons(bar, row);
     }
     row->addStretch(1);
     row->addWidget(m_totalLabel);
@@ -637,7 +608,7 @@ void ReportWindowController::closeEvent(QCloseEvent *event)
 {
     // The preview stores nothing.
     if (isImport())
-        stopReading();
+        m_importSession->stopReading();
     else
         saveLayout();
     QMainWindow::closeEvent(event);
@@ -647,11 +618,8 @@ void ReportWindowController::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange) {
         Q_EMIT activeChanged(isActiveWindow());
-        if (isActiveWindow() && m_showOpenPanel) {
-            // Once, when the preview first comes to the front.
-            m_showOpenPanel = false;
-            QTimer::singleShot(0, this, &ReportWindowController::chooseImportFile);
-        }
+        if (isActiveWindow() && isImport())
+            m_importSession->windowActivated();
     }
     QMainWindow::changeEvent(event);
 }
@@ -804,7 +772,7 @@ void ReportWindowController::performQuery()
 void ReportWindowController::refreshAfterStoreChange(const StoreChanges &changes)
 {
     // The preview shows the file once it is read completely, not batch by batch.
-    if (m_readThread)
+    if (isImport() && m_importSession->isReading())
         return;
     // Projects and tasks may have come, gone or changed; the running activity's end moving on (an
     // update of a listed activity) changes none of them.
@@ -843,7 +811,7 @@ bool ReportWindowController::updateRowsInPlace(const QSet<ObjectId> &activityIds
 void ReportWindowController::query(bool keepScrollPosition)
 {
     // A file that failed to read shows nothing (what was read before the failure is gone too).
-    if (m_importReadFailed) {
+    if (isImport() && m_importSession->readFailed()) {
         m_model->setRows({});
         updateTotals();
         updateActionsEnabling();
@@ -1045,7 +1013,7 @@ void ReportWindowController::updateActionsEnabling()
     if (m_editing)
         m_editing->updateActions();
     if (isImport())
-        updateImportButtons();
+        m_importSession->updateImportButtons();
 }
 
 void ReportWindowController::setActivityManager(ActivityManager *manager)
@@ -1375,324 +1343,4 @@ void ReportWindowController::onDynamicSidebarItems()
         }
     }
     filterSidebarItems();
-}
-
-// ---- Import preview ----
-
-Context *ReportWindowController::importManagedObjectContext() const
-{
-    return m_importStore ? m_importStore->importManagedObjectContext() : nullptr;
-}
-
-QString ReportWindowController::importStoreFilePath() const
-{
-    return m_importStore ? m_importStore->filePath() : QString();
-}
-
-void ReportWindowController::buildImportBar()
-{
-    m_importBar = barWidget(m_tablePane, QStringLiteral("importBar"), tr("Import file"));
-    m_importMessage = new QLabel(m_importBar);
-    m_importMessage->setObjectName(QStringLiteral("importMessage"));
-    m_importMessage->setWordWrap(true);
-    m_importMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_importProgress = new QProgressBar(m_importBar);
-    m_importProgress->setObjectName(QStringLiteral("importProgress"));
-    m_importProgress->setAccessibleName(tr("Reading the file"));
-    m_importProgress->setTextVisible(false);
-    m_cancelReadButton = new QPushButton(tr("Cancel"), m_importBar);
-    m_cancelReadButton->setObjectName(QStringLiteral("cancelImportRead"));
-    m_cancelReadButton->setAccessibleName(tr("Cancel reading"));
-    connect(m_cancelReadButton, &QPushButton::clicked, this, &ReportWindowController::cancelImportRead);
-    auto *row = new QHBoxLayout(m_importBar);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->addWidget(m_importMessage, 1);
-    row->addWidget(m_importProgress);
-    row->addWidget(m_cancelReadButton);
-    m_importBar->hide();
-}
-
-void ReportWindowController::buildImportButtons(QWidget *bar, QLayout *row)
-{
-    m_importAllButton = new QPushButton(tr("Import all activities"), bar);
-    m_importAllButton->setObjectName(QStringLiteral("importAllActivitiesButton"));
-    m_importAllButton->setMinimumWidth(importButtonWidth);
-    connect(m_importAllButton, &QPushButton::clicked, this, [this] { importOnlySelectedActivities(false); });
-    m_importSelectedButton = new QPushButton(tr("Import selected activity"), bar);
-    m_importSelectedButton->setObjectName(QStringLiteral("importSelectedActivitiesButton"));
-    m_importSelectedButton->setMinimumWidth(importButtonWidth);
-    connect(m_importSelectedButton, &QPushButton::clicked, this,
-            [this] { importOnlySelectedActivities(true); });
-    row->addWidget(m_importAllButton);
-    row->addWidget(m_importSelectedButton);
-    m_importAllButton->setEnabled(false);
-    m_importSelectedButton->setEnabled(false);
-}
-
-void ReportWindowController::updateImportButtons()
-{
-    if (!m_importAllButton)
-        return;
-    const bool ready = !m_readThread && !m_importReadFailed;
-    m_importAllButton->setEnabled(ready && m_model->rowCount() > 0);
-    const qsizetype selected = selectedRowIndexes().size();
-    m_importSelectedButton->setEnabled(ready && selected > 0);
-    m_importSelectedButton->setText(selected == 1 ? tr("Import selected activity")
-                                                  : tr("Import selected activities"));
-}
-
-void ReportWindowController::chooseImportFile()
-{
-    if (m_importFileChooser) {
-        const std::optional<QString> file = m_importFileChooser();
-        if (file)
-            importActivitiesFromURL(*file);
-        else
-            close();
-        return;
-    }
-    auto *panel = new QFileDialog(this, tr("Import Activities"));
-    panel->setObjectName(QStringLiteral("importOpenPanel"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    // A Qt dialog: it is a sheet of this window and reachable through the accessibility interface.
-    panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    // The first filter lets the content tell the format; the others name one.
-    QStringList filters{tr("Activities files (*.xml *.json *.csv *.db *frames)")};
-    QList<ForeignImport::Format> formats{ForeignImport::Format::Unknown};
-    for (const QString &name : ForeignImport::formatNames()) {
-        const ForeignImport::Format format = ForeignImport::formatNamed(name);
-        formats.append(format);
-        filters.append(QStringLiteral("%1 (%2)").arg(ForeignImport::titleOf(format), fileGlobOf(format)));
-    }
-    filters.append(tr("All files (*)"));
-    formats.append(ForeignImport::Format::Unknown);
-    panel->setNameFilters(filters);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    panel->setDirectory(documents.isEmpty() ? QDir::homePath() : documents);
-    panel->setWindowModality(Qt::WindowModal);
-    connect(panel, &QFileDialog::fileSelected, this, [this, panel, filters, formats](const QString &file) {
-        const qsizetype chosen = filters.indexOf(panel->selectedNameFilter());
-        importActivitiesFromURL(file, chosen < 0 ? ForeignImport::Format::Unknown : formats.at(chosen));
-    });
-    // No file, no preview.
-    connect(panel, &QDialog::rejected, this, &QWidget::close);
-    panel->open();
-}
-
-void ReportWindowController::importActivitiesFromURL(const QString &filePath, ForeignImport::Format format)
-{
-    if (!isImport() || m_readThread)
-        return;
-    m_importReadFailed = false;
-    m_importBar->show();
-    m_importMessage->setText(tr("Reading “%1”…").arg(QFileInfo(filePath).fileName()));
-    m_importMessage->setForegroundRole(QPalette::WindowText);
-    m_importProgress->setRange(0, 0);
-    m_importProgress->show();
-    m_cancelReadButton->show();
-    m_cancelReadButton->setEnabled(true);
-
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_cancelRead = cancel;
-    auto result = std::make_shared<ActivityFileImport::Result>();
-    ObjectStore *store = m_importStore->store();
-    // The window waits for the thread before it goes, so it is there for every report.
-    m_readThread = QThread::create([this, filePath, store, cancel, result, format] {
-        *result = ActivityFileImport::readIntoStore(
-            filePath, *store,
-            [this, cancel](qint64 done, qint64 total) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, done, total] {
-                        if (!m_readThread || total <= 0)
-                            return;
-                        // Lines can outnumber an int: shown in thousandths.
-                        m_importProgress->setRange(0, 1000);
-                        m_importProgress->setValue(int(done * 1000 / total));
-                    },
-                    Qt::QueuedConnection);
-                return !cancel->load();
-            },
-            format);
-    });
-    connect(m_readThread, &QThread::finished, this, [this, filePath, result] {
-        if (!m_readThread)
-            return;
-        m_readThread->deleteLater();
-        m_readThread = nullptr;
-        ActivityFileImport::Result read = *result;
-        m_importMessage->setProperty("filePath", filePath);
-        finishImportRead(read);
-    });
-    m_readThread->start();
-    updateImportButtons();
-}
-
-namespace {
-
-// Another tracker's entries that did not come along (open intervals, entries without an end), by count
-// and example, and the format the file was read as.
-QString notCarriedText(const ActivityFileImport::Result &result)
-{
-    if (result.format == ForeignImport::Format::PenduloXml || result.format == ForeignImport::Format::Unknown)
-        return {};
-    QString text = QLatin1Char(' ') +
-                   ReportWindowController::tr("Read as %1.").arg(ForeignImport::titleOf(result.format));
-    if (result.notCarried > 0) {
-        text += QLatin1Char(' ') + ReportWindowController::tr("%n entries could not be carried over", nullptr,
-                                                              result.notCarried);
-        if (!result.notCarriedExamples.isEmpty())
-            text += QStringLiteral(": ") + result.notCarriedExamples.join(QStringLiteral("; "));
-        text += QLatin1Char('.');
-    }
-    return text;
-}
-
-QString readProblem(const ActivityFileImport::Result &result, const QString &fileName)
-{
-    using Status = ActivityXMLReader::Status;
-    switch (result.status) {
-    case Status::Unreadable:
-        if (result.format != ForeignImport::Format::PenduloXml && !result.message.isEmpty())
-            return ReportWindowController::tr("“%1” cannot be imported: %2").arg(fileName, result.message);
-        return ReportWindowController::tr("“%1” cannot be read.").arg(fileName);
-    case Status::NotXml:
-        return ReportWindowController::tr("“%1” is not an activities file. %2.")
-            .arg(fileName, result.message);
-    case Status::WrongRoot:
-        return ReportWindowController::tr("“%1” is not an activities file: its root element is not "
-                                          "“activities”.")
-            .arg(fileName);
-    case Status::EntitiesRejected:
-    case Status::TooDeep:
-        return ReportWindowController::tr("“%1” cannot be imported: %2").arg(fileName, result.message);
-    case Status::StoreFailed:
-        return ReportWindowController::tr("The activities cannot be kept for the preview: %1")
-            .arg(result.message);
-    case Status::Ok:
-    case Status::NoActivities:
-        break;
-    }
-    return {};
-}
-
-QString readSummary(const ActivityFileImport::Result &result, const QString &fileName)
-{
-    if (result.activities == 0)
-        return ReportWindowController::tr("“%1” holds no activities.").arg(fileName) + notCarriedText(result);
-    QString text =
-        ReportWindowController::tr("%n activities read from “%1”.", nullptr, result.activities).arg(fileName);
-    if (result.skipped > 0)
-        text += QLatin1Char(' ') +
-                ReportWindowController::tr("%n elements without a valid start or end were left out.", nullptr,
-                                           result.skipped);
-    if (result.merged > 0)
-        text += QLatin1Char(' ') +
-                ReportWindowController::tr("%n elements repeated an earlier uid and replaced it.", nullptr,
-                                           result.merged);
-    return text + notCarriedText(result);
-}
-
-} // namespace
-
-void ReportWindowController::finishImportRead(const ActivityFileImport::Result &result)
-{
-    m_importProgress->hide();
-    m_cancelReadButton->hide();
-    if (result.cancelled) {
-        Q_EMIT importReadFinished(result);
-        close();
-        return;
-    }
-    const QString fileName = QFileInfo(m_importMessage->property("filePath").toString()).fileName();
-    if (result.ok()) {
-        m_importMessage->setText(readSummary(result, fileName));
-    } else {
-        m_importReadFailed = true;
-        m_importMessage->setText(readProblem(result, fileName));
-        QPalette palette = m_importMessage->palette();
-        palette.setColor(QPalette::WindowText, Qt::red);
-        m_importMessage->setPalette(palette);
-        qCWarning(lcReportWindow, "Import preview: %s", qUtf8Printable(m_importMessage->text()));
-    }
-    // The accessible name follows the text, so a screen reader reads what happened.
-    m_importMessage->setAccessibleName(m_importMessage->text());
-    m_sidebarItemsManager->forceDataReload();
-    performQuery();
-    Q_EMIT importReadFinished(result);
-}
-
-void ReportWindowController::cancelImportRead()
-{
-    if (m_cancelRead)
-        m_cancelRead->store(true);
-    if (m_cancelReadButton)
-        m_cancelReadButton->setEnabled(false);
-}
-
-void ReportWindowController::stopReading()
-{
-    if (!m_readThread)
-        return;
-    if (m_cancelRead)
-        m_cancelRead->store(true);
-    m_readThread->wait();
-    delete m_readThread;
-    m_readThread = nullptr;
-}
-
-void ReportWindowController::importOnlySelectedActivities(bool onlySelected)
-{
-    if (!isImport() || m_readThread || m_importReadFailed)
-        return;
-    ReportRows rows;
-    if (onlySelected) {
-        for (int row : selectedRowIndexes())
-            rows.append(m_model->rowAt(row));
-    } else {
-        rows = m_model->rows();
-    }
-    if (rows.isEmpty())
-        return;
-
-    ActivityImporter::Result result;
-    const qint64 stored = m_context.count(EntityType::Activity);
-    if (!onlySelected && stored == m_model->rowCount()) {
-        // Nothing narrows the preview: the whole store is copied a batch at a time.
-        result = ActivityImporter::importStore(*m_importStore->store(), *m_mainStore);
-    } else {
-        PdError error;
-        const QList<Activity *> activities = ReportQuery::activitiesOf(m_context, rows, &error);
-        if (error)
-            result.error = error;
-        else
-            result = ActivityImporter::importActivities(activities, *m_mainStore);
-    }
-    m_lastImportResult = result;
-    showImportAlert(result);
-    Q_EMIT activitiesImported(result);
-}
-
-void ReportWindowController::showImportAlert(const ActivityImporter::Result &result)
-{
-    auto *alert =
-        new QMessageBox(result.ok() ? QMessageBox::Information : QMessageBox::Critical,
-                        tr("Activity import!"), tr("Activity import!"), QMessageBox::NoButton, this);
-    alert->setObjectName(QStringLiteral("importAlert"));
-    if (result.ok()) {
-        alert->setInformativeText(tr("Imported %1 activities").arg(result.count) + QLatin1Char('\n') +
-                                  tr("%1 new, %2 overwriting stored ones")
-                                      .arg(result.count - result.overwritten)
-                                      .arg(result.overwritten));
-    } else {
-        alert->setInformativeText(tr("Error occurred!"));
-        alert->setDetailedText(result.error.description);
-        qCWarning(lcReportWindow, "Import failed: %s", qUtf8Printable(result.error.toString()));
-    }
-    alert->addButton(tr("Ok"), QMessageBox::AcceptRole);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setWindowModality(Qt::ApplicationModal);
-    alert->open();
 }

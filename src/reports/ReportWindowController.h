@@ -2,13 +2,10 @@
 
 #include "core/report/ReportFilter.h"
 #include "core/report/ReportRow.h"
-#include "export/ActivityFileImport.h"
-#include "export/ActivityImporter.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +16,7 @@ class Clock;
 class Context;
 class ImportStore;
 class ObjectStore;
+struct PdError;
 class PdDatePicker;
 class PdSettings;
 class QAbstractItemDelegate;
@@ -28,13 +26,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QProgressBar;
-class QPushButton;
-class QThread;
 class QSplitter;
 class QTableView;
 class QToolButton;
 class ReportEditing;
+class ReportImportSession;
 class ReportPeriodControl;
 class ReportSidebarItemsManager;
 class ReportSidebarModel;
@@ -79,7 +75,9 @@ public:
     // `error`) when the temporary store cannot be made.
     static ReportWindowController *initAsImport(PdSettings &settings, Clock &clock, ObjectStore &mainStore,
                                                 PdError *error = nullptr, QWidget *parent = nullptr);
-    bool isImport() const { return m_importStore != nullptr; }
+    bool isImport() const { return m_importSession != nullptr; }
+    // The reading of the file and the copy into the main store (import mode; null in report mode).
+    ReportImportSession *importSession() const { return m_importSession.get(); }
 
     // ---- Query and period ----
     // Lists the activities that pass the current filter, keeping the selection where it still is.
@@ -105,6 +103,8 @@ public:
     // The rows a command acts on: the right-clicked row when it is not selected, otherwise the selected
     // rows in row order.
     QList<int> selectedRows() const;
+    // The selected rows in row order.
+    QList<int> selectedRowIndexes() const;
     QList<Activity *> selectedActivities();
     std::optional<double> totalSeconds() const { return m_totalSeconds; }
     std::optional<double> totalSecondsSelected() const { return m_totalSecondsSelected; }
@@ -141,27 +141,6 @@ public:
     QMenu *sidebarMenu() const { return m_sidebarMenu; }
     void onEditMode();
     void onDynamicSidebarItems();
-
-    // ---- Import preview ----
-    // A chosen file, or none when cancelled (replaces the open dialog: tests, scripted use).
-    using ImportFileChooser = std::function<std::optional<QString>()>;
-    void setImportFileChooser(ImportFileChooser chooser) { m_importFileChooser = std::move(chooser); }
-    // Reads the file into the temporary store on a worker thread; importReadFinished() follows.
-    // The format is told from the file's content unless one is named (a file-type choice in the dialog).
-    void importActivitiesFromURL(const QString &filePath,
-                                 ForeignImport::Format format = ForeignImport::Format::Unknown);
-    bool isReadingImport() const { return m_readThread != nullptr; }
-    // Stops the reading and closes the window.
-    void cancelImportRead();
-    // Copies the selected, or all listed, activities into the main store and tells the result.
-    void importOnlySelectedActivities(bool onlySelected);
-    std::optional<ActivityImporter::Result> lastImportResult() const { return m_lastImportResult; }
-    Context *importManagedObjectContext() const;
-    QString importStoreFilePath() const;
-    QPushButton *importAllButton() const { return m_importAllButton; }
-    QPushButton *importSelectedButton() const { return m_importSelectedButton; }
-    // The line above the list telling how the reading went (or why it failed).
-    QLabel *importMessageLabel() const { return m_importMessage; }
 
     // Adding, editing, merging, deleting, invoiced marks and their undo history (report mode; null in
     // the import preview).
@@ -205,10 +184,6 @@ Q_SIGNALS:
     void importRequested();
     // The window became or stopped being the active one (the Window menu marks it).
     void activeChanged(bool active);
-    // Import mode: the file has been read (or failed, or the reading was cancelled).
-    void importReadFinished(const ActivityFileImport::Result &result);
-    // Import mode: activities were copied into the main store (or the copy failed).
-    void activitiesImported(const ActivityImporter::Result &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -221,13 +196,6 @@ private:
     void setUp();
     void buildSidebar();
     void buildSidebarMenu();
-    void buildImportBar();
-    void buildImportButtons(QWidget *bar, QLayout *row);
-    void updateImportButtons();
-    void chooseImportFile();
-    void finishImportRead(const ActivityFileImport::Result &result);
-    void showImportAlert(const ActivityImporter::Result &result);
-    void stopReading();
     void query(bool keepScrollPosition);
     bool updateRowsInPlace(const QSet<ObjectId> &activityIds);
     void buildTablePane();
@@ -247,7 +215,6 @@ private:
     void updateBarActionTitles();
     QString searchText() const;
     QList<int> columnsInTableOrder() const;
-    QList<int> selectedRowIndexes() const;
     void selectRowsWithIds(const QSet<ObjectId> &ids, const std::optional<ObjectId> &current);
     void runExport(std::optional<ReportRows> captured);
     void finishExport(const ExportTarget &target, const std::optional<ReportRows> &captured);
@@ -259,8 +226,7 @@ private:
     Context &m_context;
     PdSettings &m_settings;
     Clock &m_clock;
-    std::unique_ptr<ImportStore> m_importStore;
-    ObjectStore *m_mainStore = nullptr;
+    std::unique_ptr<ReportImportSession> m_importSession;
 
     int m_filterStatus = AllActivities;
     QString m_filterString;
@@ -306,17 +272,4 @@ private:
     ReportSidebarView *m_sidebarView = nullptr;
     QToolButton *m_sidebarActionsButton = nullptr;
     QMenu *m_sidebarMenu = nullptr;
-
-    bool m_showOpenPanel = false;
-    ImportFileChooser m_importFileChooser;
-    QThread *m_readThread = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_cancelRead;
-    bool m_importReadFailed = false;
-    QWidget *m_importBar = nullptr;
-    QLabel *m_importMessage = nullptr;
-    QProgressBar *m_importProgress = nullptr;
-    QPushButton *m_cancelReadButton = nullptr;
-    QPushButton *m_importAllButton = nullptr;
-    QPushButton *m_importSelectedButton = nullptr;
-    std::optional<ActivityImporter::Result> m_lastImportResult;
 };

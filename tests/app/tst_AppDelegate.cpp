@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "TestHome.h"
 #include "app/Pendulo_AppDelegate.h"
 #include "app/controller/GlobalHotKeyMonitor.h"
@@ -26,6 +27,7 @@
 #include "reports/EditActivityWindowController.h"
 #include "reports/PdDatePicker.h"
 #include "reports/ReportEditing.h"
+#include "reports/ReportImportSession.h"
 #include "reports/ReportWindowController.h"
 #include "sync/DropboxAuthorization.h"
 #include "widgets/ActivityTextView.h"
@@ -183,14 +185,6 @@ MessageLine *messageLine(Pendulo_AppDelegate &app)
     return app.window()->errorLabel();
 }
 
-QStringList titles(const QList<StatusMenuEntry> &entries)
-{
-    QStringList result;
-    for (const StatusMenuEntry &entry : entries)
-        result.append(entry.separator ? QStringLiteral("-") : entry.title);
-    return result;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Place)
@@ -327,8 +321,8 @@ private Q_SLOTS:
         QVERIFY(first);
         QVERIFY(first->isImport());
         // No file chosen: the window closes.
-        first->setImportFileChooser([] { return std::optional<QString>(); });
-        const QString temporary = first->importStoreFilePath();
+        first->importSession()->setImportFileChooser([] { return std::optional<QString>(); });
+        const QString temporary = first->importSession()->importStoreFilePath();
         QVERIFY(QFile::exists(temporary));
         request();
         QCOMPARE(app.importWindow(), first.data());
@@ -340,8 +334,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(temporary));
         request();
         QVERIFY(app.importWindow());
-        QVERIFY(app.importWindow()->importStoreFilePath() != temporary);
-        app.importWindow()->setImportFileChooser([] { return std::optional<QString>(); });
+        QVERIFY(app.importWindow()->importSession()->importStoreFilePath() != temporary);
+        app.importWindow()->importSession()->setImportFileChooser([] { return std::optional<QString>(); });
     }
 
     void startAndStopFromEachPlace_data()
@@ -708,7 +702,7 @@ private Q_SLOTS:
         // Changed while running, as the preferences do.
         program().settings.setSyncMethod(syncMethod);
         program().tray.openMenu();
-        QCOMPARE(titles(program().tray.entry(TrayMenu::activities)->children), entries);
+        QCOMPARE(menuTitles(program().tray.entry(TrayMenu::activities)->children), entries);
         QCOMPARE(app.window()->syncAction()->isVisible(), menuBarSync);
         QCOMPARE(app.syncMenuTitle(),
                  syncMethod == 0 ? QStringLiteral("Setup sync") : QStringLiteral("Sync to Dropbox"));
@@ -720,7 +714,8 @@ private Q_SLOTS:
         Pendulo_AppDelegate &app = launch();
         FakeStatusItem &tray = program().tray;
         tray.openMenu();
-        QCOMPARE(titles(tray.entry(TrayMenu::trackRecent)->children), QStringList{"No previous activities!"});
+        QCOMPARE(menuTitles(tray.entry(TrayMenu::trackRecent)->children),
+                 QStringList{"No previous activities!"});
         QVERIFY(!tray.entry(TrayMenu::noRecent)->enabled);
 
         const QString longText = QString(51, QLatin1Char('a'));
@@ -732,7 +727,7 @@ private Q_SLOTS:
 
         tray.openMenu();
         const QList<StatusMenuEntry> recent = tray.entry(TrayMenu::trackRecent)->children;
-        QCOMPARE(titles(recent), (QStringList{"second", QString(47, QLatin1Char('a')) + "..."}));
+        QCOMPARE(menuTitles(recent), (QStringList{"second", QString(47, QLatin1Char('a')) + "..."}));
         QVERIFY(recent.first().marked && !recent.first().enabled);
         QVERIFY(recent.last().enabled);
 

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +11,12 @@ namespace {
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
 const QString path = QStringLiteral("/org/freedesktop/Notifications");
+
+// The ids come with the answers to Notify; each answer's watcher goes once the id is taken in.
+bool answersTakenIn(const DBusNotifications &notifications)
+{
+    return notifications.findChildren<QDBusPendingCallWatcher *>().isEmpty();
+}
 
 } // namespace
 
@@ -103,7 +110,7 @@ private Q_SLOTS:
         m_server.nextId = 40;
         notifications.show(QStringLiteral("Pendulo"), QStringLiteral("Still working on it?"));
         QTRY_COMPARE(m_server.shown.size(), 2);
-        QTest::qWait(300); // the reply with the id reaches the client
+        QTRY_VERIFY(answersTakenIn(notifications));
 
         emitSignal(QStringLiteral("ActionInvoked"), {uint(99), QStringLiteral("default")}); // someone else's
         emitSignal(QStringLiteral("ActionInvoked"), {uint(40), QStringLiteral("other")});
@@ -123,7 +130,7 @@ private Q_SLOTS:
         m_server.closed.clear();
         notifications.show(QStringLiteral("Pendulo"), QStringLiteral("One"));
         notifications.show(QStringLiteral("Pendulo"), QStringLiteral("Two"));
-        QTest::qWait(200);
+        QTRY_VERIFY(answersTakenIn(notifications));
         notifications.closeAll();
         QTRY_COMPARE(m_server.closed.size(), 2);
         std::sort(m_server.closed.begin(), m_server.closed.end());

@@ -3,37 +3,19 @@
 
 #include "app/window/PDSyncStatusWindowController.h"
 
-#include "InMemoryBackend.h"
-#include "core/settings/PdSettings.h"
-#include "core/store/ObjectStore.h"
-#include "platform/fakes/FakeClock.h"
-#include "sync/PDSyncManager.h"
+#include "SyncManagerFixture.h"
 #include "sync/PDSyncService.h"
 
 #include <QPushButton>
-#include <QSemaphore>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <atomic>
 
 class TestSyncStatusWindow : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    FakeClock m_clock{QDateTime(QDate(2016, 3, 14), QTime(9, 0))};
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<PdSettings> m_settings;
-    std::unique_ptr<ObjectStore> m_objects;
-    std::shared_ptr<InMemoryRemote> m_remote;
-    std::unique_ptr<PDSyncManager> m_manager;
-    QSemaphore m_fetchGate;
-    std::atomic<bool> m_holdFetch = false;
-    std::atomic<bool> m_fetchHeld = false;
+    std::unique_ptr<SyncManagerFixture> m_sync;
 
     static QPushButton *button(PDSyncStatusWindowController &window, const char *name)
     {
@@ -43,8 +25,9 @@ private:
     // Starts a run and waits for its end; the run's outcome as the manager told it.
     int runToTheEnd()
     {
-        QSignalSpy changes(m_manager.get(), &PDSyncManager::syncOperationChanged);
-        m_manager->startSync();
+        PDSyncManager &manager = m_sync->manager();
+        QSignalSpy changes(&manager, &PDSyncManager::syncOperationChanged);
+        manager.startSync();
         if (!QTest::qWaitFor([&] { return changes.size() >= 2; }, 30000))
             return 0;
         return changes.at(1).at(1).toInt();
@@ -53,40 +36,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_store = std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
-                                              QSettings::IniFormat);
-        m_store->clear();
-        m_settings = std::make_unique<PdSettings>(m_store.get());
-        m_settings->setSyncMethod(PdSettings::SyncDropbox);
-        m_settings->setDropboxSyncInterval(0);
-        m_objects.reset();
-        QFile::remove(m_folder.filePath(QStringLiteral("storedata")));
-        PdError error;
-        m_objects = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock, &error);
-        QVERIFY2(m_objects, qPrintable(error.description));
-        m_remote = std::make_shared<InMemoryRemote>();
-        m_holdFetch = false;
-        m_fetchHeld = false;
-        // A held fetch waits on the run's own thread until the test lets it go.
-        m_remote->setOperationHook([this](InMemoryRemote::Operation operation, const QString &) {
-            if (operation == InMemoryRemote::Operation::Fetch && m_holdFetch) {
-                m_fetchHeld = true;
-                m_fetchGate.tryAcquire(1, 30000);
-            }
-        });
-        PDSyncManager::Dependencies dependencies;
-        dependencies.makeContext = [this] { return m_objects->newContext(true); };
-        dependencies.makeBackend = [this] { return std::make_shared<InMemoryBackend>(m_remote); };
-        dependencies.cacheFolder = m_folder.filePath(QStringLiteral("cache"));
-        m_manager = std::make_unique<PDSyncManager>(*m_settings, m_clock, std::move(dependencies));
+        m_sync = std::make_unique<SyncManagerFixture>();
+        QVERIFY2(m_sync->isReady(), qPrintable(m_sync->openError()));
     }
 
-    void cleanup()
-    {
-        m_fetchGate.release(10);
-        m_manager.reset();
-        m_fetchGate.acquire(m_fetchGate.available());
-    }
+    void cleanup() { m_sync.reset(); }
 
     void withoutARunItWaits()
     {
@@ -100,16 +54,17 @@ private Q_SLOTS:
 
     void cancelFromTheWindow()
     {
-        m_holdFetch = true;
-        QSignalSpy changes(m_manager.get(), &PDSyncManager::syncOperationChanged);
-        m_manager->startSync();
+        m_sync->holdFetches(true);
+        PDSyncManager &manager = m_sync->manager();
+        QSignalSpy changes(&manager, &PDSyncManager::syncOperationChanged);
+        manager.startSync();
         auto *window = new PDSyncStatusWindowController;
         QPointer<PDSyncStatusWindowController> guard(window);
-        window->setSyncService(m_manager->sharedCurrentSyncService());
+        window->setSyncService(manager.sharedCurrentSyncService());
         window->show();
         QVERIFY(window->isSpinning());
         // Cancelling a run that has not begun ends it at once; this case wants one under way.
-        QTRY_VERIFY_WITH_TIMEOUT(m_fetchHeld, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sync->isFetchHeld(), 30000);
         QPushButton *cancel = button(*window, "syncCancelButton");
         QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
         QVERIFY(cancel->isEnabled());
@@ -118,13 +73,13 @@ private Q_SLOTS:
         cancel->click();
         QCOMPARE(window->statusText(), QStringLiteral("Cancelling sync operation..."));
         QVERIFY(!cancel->isEnabled());
-        m_fetchGate.release();
+        m_sync->releaseFetch();
 
         QTRY_COMPARE_WITH_TIMEOUT(window->statusText(), QStringLiteral("Operation cancelled."), 30000);
         QVERIFY(!window->isSpinning());
         QCOMPARE(cancel->text(), QStringLiteral("Close"));
         QVERIFY(cancel->isEnabled());
-        QTRY_COMPARE(changes.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 30000);
         QCOMPARE(changes.at(1).at(1).toInt(), int(PDSyncManager::Cancelled));
 
         button(*window, "syncDetailsButton")->click();
@@ -135,7 +90,7 @@ private Q_SLOTS:
         // Close closes, and the next run goes through.
         cancel->click();
         QTRY_VERIFY(!guard);
-        m_holdFetch = false;
+        m_sync->holdFetches(false);
         QCOMPARE(runToTheEnd(), int(PDSyncManager::Finished));
     }
 
@@ -153,12 +108,17 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         QFETCH(QString, status);
         if (!failure.isEmpty())
-            m_remote->injectFailure(InMemoryRemote::Operation::Fetch, failure);
-        // A window that watches the whole run, and one opened after the end.
-        m_manager->startSync();
+            m_sync->remote().injectFailure(InMemoryRemote::Operation::Fetch, failure);
+        // A window that watches the whole run, and one opened after the end. The run waits at its fetch
+        // until the first window watches it: on a loaded machine it could end before.
+        m_sync->holdFetches(true);
+        PDSyncManager &manager = m_sync->manager();
+        manager.startSync();
         PDSyncStatusWindowController watching;
-        const std::shared_ptr<PDSyncService> run = m_manager->sharedCurrentSyncService();
+        const std::shared_ptr<PDSyncService> run = manager.sharedCurrentSyncService();
         watching.setSyncService(run);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sync->isFetchHeld(), 30000);
+        m_sync->releaseFetch();
         QTRY_VERIFY_WITH_TIMEOUT(!watching.isSpinning(), 30000);
         PDSyncStatusWindowController later;
         later.setSyncService(run);

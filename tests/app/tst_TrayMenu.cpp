@@ -1,3 +1,4 @@
+#include "MenuTitles.h"
 #include "app/linux/TrayStatusItem.h"
 #include "app/tray/TrayMenuBuilder.h"
 #include "platform/fakes/FakeStatusItem.h"
@@ -8,14 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QStringList titles(const QList<StatusMenuEntry> &entries)
-{
-    QStringList result;
-    for (const StatusMenuEntry &entry : entries)
-        result.append(entry.separator ? QStringLiteral("-") : entry.title);
-    return result;
-}
 
 const StatusMenuEntry &child(const QList<StatusMenuEntry> &menu, const QString &id)
 {
@@ -36,7 +29,7 @@ class TestTrayMenu : public QObject
 private Q_SLOTS:
     void topLevelEntriesInOrder()
     {
-        QCOMPARE(titles(TrayMenu::build({})),
+        QCOMPARE(menuTitles(TrayMenu::build({})),
                  QStringList({"Open", "Track recent", "Stop tracking", "-", "Report", "Activities",
                               "Preferences", "-", "Quit"}));
     }
@@ -66,7 +59,7 @@ private Q_SLOTS:
         TrayMenuState state;
         state.syncMethod = syncMethod;
         state.syncMenuTitle = title;
-        QCOMPARE(titles(child(TrayMenu::build(state), TrayMenu::activities).children), expected);
+        QCOMPARE(menuTitles(child(TrayMenu::build(state), TrayMenu::activities).children), expected);
     }
 
     void promptDisablesEveryCommand()
@@ -89,7 +82,7 @@ private Q_SLOTS:
     void noRecentActivities()
     {
         const QList<StatusMenuEntry> recent = TrayMenu::recentEntries({});
-        QCOMPARE(titles(recent), QStringList{"No previous activities!"});
+        QCOMPARE(menuTitles(recent), QStringList{"No previous activities!"});
         QVERIFY(!recent.first().enabled);
     }
 

@@ -116,6 +116,11 @@ class Session:
             time.sleep(0.1)
         raise RuntimeError("the accessibility bus did not start")
 
+    def keep(self, process):
+        """Ends a helper process the test started along with the session."""
+        self._processes.append(process)
+        return process
+
     def stop(self):
         for process in reversed(self._processes):
             if process.poll() is None:

@@ -38,8 +38,8 @@ def main(session):
     name_field.queryEditableText().setTextContents(path)
     session.do_action(session.find(dialog, role="push button", name="Open"))
 
-    session.wait_for(lambda: session.find(preview, role="label", name_prefix="3 activities read"), 20,
-                     "the file read into the preview")
+    # The file is read on a worker thread.
+    session.find(preview, role="label", name_prefix="3 activities read", timeout=20)
     print(label_reading(session, preview, "Total:", EXPECTED_TOTAL).name)
     session.do_action(session.find(preview, role="push button", name="Import all activities"))
 

@@ -1,9 +1,11 @@
+#include "ReportWindowProbe.h"
 #include "StoreFixture.h"
 #include "TestHome.h"
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
+#include "reports/ReportImportSession.h"
 #include "reports/ReportPeriodControl.h"
 #include "reports/ReportPeriodNavigation.h"
 #include "reports/ReportSidebarModel.h"
@@ -92,21 +94,14 @@ public:
                                    ForeignImport::Format format = ForeignImport::Format::Unknown)
     {
         ReportWindowController &preview = open();
-        QSignalSpy read(&preview, &ReportWindowController::importReadFinished);
-        preview.importActivitiesFromURL(path, format);
+        QSignalSpy read(preview.importSession(), &ReportImportSession::importReadFinished);
+        preview.importSession()->importActivitiesFromURL(path, format);
         if (!read.wait(20000))
             qFatal("The file was not read");
         return preview;
     }
 
-    QStringList listed() const
-    {
-        QStringList texts;
-        for (const ReportRow &row : window->model()->rows())
-            texts.append(row.text);
-        texts.sort();
-        return texts;
-    }
+    QStringList listed() const { return ReportWindowProbe::listedTexts(*window); }
 
     // The texts of the user's store, read over a connection of its own.
     QStringList storedTexts() const
@@ -127,14 +122,7 @@ public:
             delete box;
     }
 
-    void select(const QList<int> &rows)
-    {
-        QTableView *table = window->tableView();
-        table->clearSelection();
-        for (int row : rows)
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    void select(const QList<int> &rows) { ReportWindowProbe::selectRows(*window, rows); }
 
     StoreFixture store{local(16, 12)};
     QSettings settingsFile;
@@ -159,9 +147,9 @@ private Q_SLOTS:
         QCOMPARE(preview.windowTitle(), "Import activities");
         QCOMPARE(preview.periodControl()->selectedSegment(), int(ReportPeriodNavigation::AllSegment));
         QCOMPARE(f.listed(), QStringList({"new text @Acme #call", "second @Acme", "third @Other"}));
-        QVERIFY(preview.importMessageLabel()->text().contains("3 activities read"));
-        QVERIFY(preview.importAllButton()->isEnabled());
-        QVERIFY(!preview.importSelectedButton()->isEnabled());
+        QVERIFY(preview.importSession()->importMessageLabel()->text().contains("3 activities read"));
+        QVERIFY(preview.importSession()->importAllButton()->isEnabled());
+        QVERIFY(!preview.importSession()->importSelectedButton()->isEnabled());
         QVERIFY(preview.editing() == nullptr);
         // Nothing reached the user's store yet.
         QCOMPARE(f.storedTexts(), QStringList());
@@ -174,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(preview.sidebarView()->isExpanded(sidebar->groupIndex(ReportSidebarItemsManager::Tasks)));
 
         // The temporary store goes with the window.
-        const QString temporary = preview.importStoreFilePath();
+        const QString temporary = preview.importSession()->importStoreFilePath();
         QVERIFY(QFile::exists(temporary));
         delete f.window.data();
         QVERIFY(!QFile::exists(temporary));
@@ -185,10 +173,10 @@ private Q_SLOTS:
         Fixture f;
         ReportWindowController &preview = f.openOn(f.writeActivities());
         f.select({0});
-        QCOMPARE(preview.importSelectedButton()->text(), "Import selected activity");
-        QVERIFY(preview.importSelectedButton()->isEnabled());
+        QCOMPARE(preview.importSession()->importSelectedButton()->text(), "Import selected activity");
+        QVERIFY(preview.importSession()->importSelectedButton()->isEnabled());
         f.select({0, 2});
-        QCOMPARE(preview.importSelectedButton()->text(), "Import selected activities");
+        QCOMPARE(preview.importSession()->importSelectedButton()->text(), "Import selected activities");
     }
 
     void importsAllOrSelected_data()
@@ -221,11 +209,13 @@ private Q_SLOTS:
         }
         if (onlySelected)
             f.select({0});
-        QSignalSpy done(&preview, &ReportWindowController::activitiesImported);
-        (onlySelected ? preview.importSelectedButton() : preview.importAllButton())->click();
+        QSignalSpy done(preview.importSession(), &ReportImportSession::activitiesImported);
+        (onlySelected ? preview.importSession()->importSelectedButton()
+                      : preview.importSession()->importAllButton())
+            ->click();
         QCOMPARE(done.count(), 1);
         QCOMPARE(f.storedTexts(), imported);
-        QCOMPARE(preview.lastImportResult()->count, imported.size());
+        QCOMPARE(preview.importSession()->lastImportResult()->count, imported.size());
         QCOMPARE(f.alert()->text(), "Activity import!");
         QCOMPARE(f.alert()->icon(), QMessageBox::Information);
         QCOMPARE(
@@ -248,17 +238,17 @@ private Q_SLOTS:
         QCOMPARE(f.store.rowCount("deleted_activity"), 1);
 
         ReportWindowController &preview = f.openOn(f.writeActivities());
-        preview.importOnlySelectedActivities(false);
+        preview.importSession()->importOnlySelectedActivities(false);
         QCOMPARE(f.storedTexts(), QStringList({"new text @Acme #call", "second @Acme", "third @Other"}));
         QCOMPARE(f.store.rowCount("activity WHERE uid = '" + uidA + "'"), 1);
         QCOMPARE(f.store.rowCount("deleted_activity"), 0);
-        QCOMPARE(preview.lastImportResult()->overwritten, 1);
+        QCOMPARE(preview.importSession()->lastImportResult()->overwritten, 1);
         QCOMPARE(f.alert()->informativeText(), "Imported 3 activities\n2 new, 1 overwriting stored ones");
         f.closeAlert();
 
         // Again: every one overwrites its own copy.
-        preview.importOnlySelectedActivities(false);
-        QCOMPARE(preview.lastImportResult()->overwritten, 3);
+        preview.importSession()->importOnlySelectedActivities(false);
+        QCOMPARE(preview.importSession()->lastImportResult()->overwritten, 3);
         QCOMPARE(f.store.rowCount("activity"), 3);
         f.closeAlert();
     }
@@ -277,8 +267,8 @@ private Q_SLOTS:
             database.exec(
                 "CREATE TRIGGER refuse BEFORE INSERT ON activity BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
-        preview.importOnlySelectedActivities(false);
-        QVERIFY(!preview.lastImportResult()->ok());
+        preview.importSession()->importOnlySelectedActivities(false);
+        QVERIFY(!preview.importSession()->lastImportResult()->ok());
         QCOMPARE(f.alert()->icon(), QMessageBox::Critical);
         QCOMPARE(f.alert()->informativeText(), "Error occurred!");
         // The overwrite of the stored one went back too.
@@ -310,13 +300,13 @@ private Q_SLOTS:
         Fixture f;
         const QString path = content.isNull() ? f.store.folder() + "/absent.xml" : f.writeFile(content);
         ReportWindowController &preview = f.openOn(path);
-        QVERIFY2(preview.importMessageLabel()->text().contains(message),
-                 qPrintable(preview.importMessageLabel()->text()));
-        QVERIFY(preview.importMessageLabel()->isVisibleTo(&preview));
+        QVERIFY2(preview.importSession()->importMessageLabel()->text().contains(message),
+                 qPrintable(preview.importSession()->importMessageLabel()->text()));
+        QVERIFY(preview.importSession()->importMessageLabel()->isVisibleTo(&preview));
         QCOMPARE(f.listed(), QStringList());
-        QVERIFY(!preview.importAllButton()->isEnabled());
-        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Activity), 0);
-        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Project), 0);
+        QVERIFY(!preview.importSession()->importAllButton()->isEnabled());
+        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Activity), 0);
+        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Project), 0);
     }
 
     void otherTrackersFilesPreviewAndImport_data()
@@ -353,21 +343,21 @@ private Q_SLOTS:
         const QString path =
             QDir::cleanPath(QStringLiteral(PENDULO_TEST_DATA_DIR "/../../export/data/foreign/") + file);
         ReportWindowController &preview = f.openOn(path, chosen);
-        const QString shown = preview.importMessageLabel()->text();
+        const QString shown = preview.importSession()->importMessageLabel()->text();
         QVERIFY2(shown.contains(message), qPrintable(shown));
         QCOMPARE(f.listed(), texts);
         QCOMPARE(f.storedTexts(), QStringList());
-        QCOMPARE(preview.importAllButton()->isEnabled(), !texts.isEmpty());
+        QCOMPARE(preview.importSession()->importAllButton()->isEnabled(), !texts.isEmpty());
         if (texts.isEmpty())
             return;
 
-        preview.importAllButton()->click();
+        preview.importSession()->importAllButton()->click();
         QCOMPARE(f.storedTexts(), texts);
         f.closeAlert();
         // Importing the same file again overwrites by the source's ids.
         delete f.window.data();
         ReportWindowController &again = f.openOn(path, chosen);
-        again.importAllButton()->click();
+        again.importSession()->importAllButton()->click();
         QCOMPARE(f.storedTexts(), texts);
         f.closeAlert();
     }
@@ -377,11 +367,11 @@ private Q_SLOTS:
         Fixture f;
         ReportWindowController &preview = f.open();
         int asked = 0;
-        preview.setImportFileChooser([&asked]() -> std::optional<QString> {
+        preview.importSession()->setImportFileChooser([&asked]() -> std::optional<QString> {
             ++asked;
             return std::nullopt;
         });
-        const QString temporary = preview.importStoreFilePath();
+        const QString temporary = preview.importSession()->importStoreFilePath();
         preview.show();
         preview.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&preview));

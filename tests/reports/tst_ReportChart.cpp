@@ -1,3 +1,4 @@
+#include "ReportWindowProbe.h"
 #include "StoreFixture.h"
 #include "TestHome.h"
 #include "core/report/ReportTotals.h"
@@ -65,14 +66,7 @@ public:
         return *window->chartView();
     }
 
-    QStringList listed() const
-    {
-        QStringList texts;
-        for (const ReportRow &row : window->model()->rows())
-            texts.append(row.text);
-        texts.sort();
-        return texts;
-    }
+    QStringList listed() const { return ReportWindowProbe::listedTexts(*window); }
 
     StoreFixture store;
     QSettings settingsFile;

@@ -1,3 +1,4 @@
+#include "ReportWindowProbe.h"
 #include "StoreFixture.h"
 #include "TestHome.h"
 #include "core/entities/Activity.h"
@@ -67,14 +68,7 @@ public:
         return activity->uid();
     }
 
-    void select(const QList<int> &rows)
-    {
-        QTableView *table = window->tableView();
-        table->clearSelection();
-        for (int row : rows)
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    void select(const QList<int> &rows) { ReportWindowProbe::selectRows(*window, rows); }
 
     // Every stored activity as "text|from|to|invoiced" (hours and minutes), oldest first, then the
     // tombstones' count, read over a connection of its own.

@@ -1,3 +1,4 @@
+#include "ReportWindowProbe.h"
 #include "StoreFixture.h"
 #include "TestHome.h"
 #include "core/entities/Activity.h"
@@ -86,14 +87,7 @@ public:
         model().toggle(index);
     }
 
-    QStringList listed() const
-    {
-        QStringList texts;
-        for (const ReportRow &row : window->model()->rows())
-            texts.append(row.text);
-        texts.sort();
-        return texts;
-    }
+    QStringList listed() const { return ReportWindowProbe::listedTexts(*window); }
 
     // The stored values of the projects, read through a fresh context.
     QMap<QString, QVariant> projectPositions()

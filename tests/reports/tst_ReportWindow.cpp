@@ -1,3 +1,4 @@
+#include "ReportWindowProbe.h"
 #include "StoreFixture.h"
 #include "TestHome.h"
 #include "core/entities/Activity.h"
@@ -75,14 +76,7 @@ public:
         return texts;
     }
 
-    void select(const QList<int> &rows)
-    {
-        QTableView *table = window->tableView();
-        table->clearSelection();
-        for (int row : rows)
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
+    void select(const QList<int> &rows) { ReportWindowProbe::selectRows(*window, rows); }
 
     StoreFixture store;
     QSettings settingsFile;

@@ -1,17 +1,12 @@
 #include "sync/PDSyncManager.h"
 
-#include "InMemoryBackend.h"
-#include "core/settings/PdSettings.h"
-#include "core/store/ObjectStore.h"
-#include "platform/fakes/FakeClock.h"
+#include "SyncManagerFixture.h"
 #include "sync/PDSyncService.h"
 #include "sync/SyncLock.h"
 
 #include <QProcess>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
@@ -28,25 +23,7 @@ class TestSyncManager : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_folder;
-    FakeClock m_clock;
-    std::unique_ptr<QSettings> m_store;
-    std::unique_ptr<PdSettings> m_settings;
-    std::unique_ptr<ObjectStore> m_objects;
-    std::shared_ptr<InMemoryRemote> m_remote;
-    int m_backendsMade = 0;
-
-    std::unique_ptr<PDSyncManager> manager()
-    {
-        PDSyncManager::Dependencies dependencies;
-        dependencies.makeContext = [this] { return m_objects->newContext(true); };
-        dependencies.makeBackend = [this] {
-            ++m_backendsMade;
-            return std::make_shared<InMemoryBackend>(m_remote);
-        };
-        dependencies.cacheFolder = m_folder.filePath(QStringLiteral("cache"));
-        return std::make_unique<PDSyncManager>(*m_settings, m_clock, std::move(dependencies));
-    }
+    std::unique_ptr<SyncManagerFixture> m_sync;
 
     static QList<int> statuses(const QSignalSpy &spy)
     {
@@ -59,21 +36,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_clock.setNow(QDateTime(QDate(2016, 3, 14), QTime(9, 0)));
-        m_store = std::make_unique<QSettings>(m_folder.filePath(QStringLiteral("settings.ini")),
-                                              QSettings::IniFormat);
-        m_store->clear();
-        m_settings = std::make_unique<PdSettings>(m_store.get());
-        m_settings->setSyncMethod(PdSettings::SyncDropbox);
-        m_settings->setDropboxSyncInterval(0);
-        m_objects.reset();
-        QFile::remove(m_folder.filePath(QStringLiteral("storedata")));
-        PdError error;
-        m_objects = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock, &error);
-        QVERIFY2(m_objects, qPrintable(error.description));
-        m_remote = std::make_shared<InMemoryRemote>();
-        m_backendsMade = 0;
+        m_sync = std::make_unique<SyncManagerFixture>();
+        QVERIFY2(m_sync->isReady(), qPrintable(m_sync->openError()));
     }
+
+    void cleanup() { m_sync.reset(); }
 
     void computesTheWait_data()
     {
@@ -99,7 +66,7 @@ private Q_SLOTS:
         QFETCH(int, secondsSinceLastSync);
         QFETCH(double, delay);
         QFETCH(double, wait);
-        const QDateTime now = m_clock.now();
+        const QDateTime now = m_sync->clock.now();
         const QDateTime last =
             secondsSinceLastSync == Never ? QDateTime() : now.addSecs(-secondsSinceLastSync);
         QCOMPARE(PDSyncManager::getNextSyncIntervalWithLastSyncTime(last, interval, delay, now), wait);
@@ -123,58 +90,58 @@ private Q_SLOTS:
         QFETCH(int, interval);
         QFETCH(double, delay);
         QFETCH(int, expectedWait);
-        m_settings->setSyncMethod(method);
-        m_settings->setDropboxSyncInterval(interval);
-        m_settings->setLastSyncTime(m_clock.now().addSecs(-600));
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
+        m_sync->settings().setSyncMethod(method);
+        m_sync->settings().setDropboxSyncInterval(interval);
+        m_sync->settings().setLastSyncTime(m_sync->clock.now().addSecs(-600));
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
 
-        syncs->enqueueNextSyncWithDelay(delay);
+        syncs.enqueueNextSyncWithDelay(delay);
         if (expectedWait < 0)
-            QCOMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+            QCOMPARE(syncs.nextAutoSyncTime(), std::nullopt);
         else
-            QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(expectedWait));
+            QCOMPARE(syncs.nextAutoSyncTime(), m_sync->clock.now().addSecs(expectedWait));
         QVERIFY(changes.isEmpty());
 
         // Scheduling again replaces the timer.
-        m_clock.advanceSecs(60);
-        syncs->enqueueNextSyncWithDelay(0);
+        m_sync->clock.advanceSecs(60);
+        syncs.enqueueNextSyncWithDelay(0);
         if (expectedWait >= 0)
-            QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(1800 - 660));
-        syncs->cancelScheduledSync();
-        QCOMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+            QCOMPARE(syncs.nextAutoSyncTime(), m_sync->clock.now().addSecs(1800 - 660));
+        syncs.cancelScheduledSync();
+        QCOMPARE(syncs.nextAutoSyncTime(), std::nullopt);
     }
 
     void aDueRunStartsAtOnceAndRecordsItsEnd()
     {
-        m_settings->setDropboxSyncInterval(3);
-        m_settings->setLastSyncTime(m_clock.now().addSecs(-7200));
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
+        m_sync->settings().setDropboxSyncInterval(3);
+        m_sync->settings().setLastSyncTime(m_sync->clock.now().addSecs(-7200));
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
 
-        syncs->enqueueNextSyncWithDelay(0);
+        syncs.enqueueNextSyncWithDelay(0);
         QCOMPARE(statuses(changes), QList<int>{PDSyncManager::Started});
-        QVERIFY(syncs->currentSyncService());
+        QVERIFY(syncs.currentSyncService());
         // A second command while the run is going is ignored.
-        syncs->startSync();
+        syncs.startSync();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(changes),
                                   (QList<int>{PDSyncManager::Started, PDSyncManager::Finished}), 30000);
-        QCOMPARE(m_backendsMade, 1);
-        QCOMPARE(syncs->currentSyncService(), nullptr);
-        QCOMPARE(m_settings->dropboxSyncDate(), m_clock.now());
-        QCOMPARE(m_settings->lastSyncTime(), m_clock.now());
+        QCOMPARE(m_sync->backendsMade(), 1);
+        QCOMPARE(syncs.currentSyncService(), nullptr);
+        QCOMPARE(m_sync->settings().dropboxSyncDate(), m_sync->clock.now());
+        QCOMPARE(m_sync->settings().lastSyncTime(), m_sync->clock.now());
         // The next automatic run follows the interval from the end of this one.
-        QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(3600));
+        QCOMPARE(syncs.nextAutoSyncTime(), m_sync->clock.now().addSecs(3600));
     }
 
     void aFailedRunLeavesTheSyncDate()
     {
-        m_remote->injectFailure(InMemoryRemote::Operation::Fetch, QStringLiteral("Server said no"));
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
+        m_sync->remote().injectFailure(InMemoryRemote::Operation::Fetch, QStringLiteral("Server said no"));
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
         PDSyncService *failedRun = nullptr;
         QString failure;
-        connect(syncs.get(), &PDSyncManager::syncOperationChanged, this,
+        connect(&syncs, &PDSyncManager::syncOperationChanged, this,
                 [&](PDSyncManager *, int status, PDSyncService *run) {
                     if (status == PDSyncManager::Failed) {
                         failedRun = run;
@@ -182,82 +149,82 @@ private Q_SLOTS:
                     }
                 });
 
-        syncs->startSync();
+        syncs.startSync();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(changes),
                                   (QList<int>{PDSyncManager::Started, PDSyncManager::Failed}), 30000);
         QVERIFY(failedRun);
         QCOMPARE(failure, QStringLiteral("Server said no"));
-        QVERIFY(!m_settings->dropboxSyncDate().isValid());
-        QCOMPARE(m_settings->lastSyncTime(), m_clock.now());
+        QVERIFY(!m_sync->settings().dropboxSyncDate().isValid());
+        QCOMPARE(m_sync->settings().lastSyncTime(), m_sync->clock.now());
         // "Manually": nothing scheduled after the run.
-        QCOMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+        QCOMPARE(syncs.nextAutoSyncTime(), std::nullopt);
     }
 
     void aCancelledRunIsReported()
     {
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
-        syncs->startSync();
-        QVERIFY(syncs->currentSyncService());
-        syncs->currentSyncService()->cancel();
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
+        syncs.startSync();
+        QVERIFY(syncs.currentSyncService());
+        syncs.currentSyncService()->cancel();
         QTRY_COMPARE_WITH_TIMEOUT(statuses(changes),
                                   (QList<int>{PDSyncManager::Started, PDSyncManager::Cancelled}), 30000);
-        QCOMPARE(syncs->currentSyncService(), nullptr);
-        QVERIFY(!m_settings->dropboxSyncDate().isValid());
+        QCOMPARE(syncs.currentSyncService(), nullptr);
+        QVERIFY(!m_sync->settings().dropboxSyncDate().isValid());
     }
 
     void withoutSyncNothingRuns()
     {
-        m_settings->setSyncMethod(PdSettings::SyncNone);
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
-        syncs->startSync();
-        QCOMPARE(syncs->currentSyncService(), nullptr);
-        QCOMPARE(m_backendsMade, 0);
+        m_sync->settings().setSyncMethod(PdSettings::SyncNone);
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
+        syncs.startSync();
+        QCOMPARE(syncs.currentSyncService(), nullptr);
+        QCOMPARE(m_sync->backendsMade(), 0);
         QVERIFY(changes.isEmpty());
     }
 
     void changingTheIntervalReschedules()
     {
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
         // No run yet since the start: a whole period from now.
-        m_settings->setDropboxSyncInterval(3);
-        QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(3600));
+        m_sync->settings().setDropboxSyncInterval(3);
+        QCOMPARE(syncs.nextAutoSyncTime(), m_sync->clock.now().addSecs(3600));
         // After a run ten minutes ago: the rest of the new period.
-        m_settings->setLastSyncTime(m_clock.now().addSecs(-600));
-        m_settings->setDropboxSyncInterval(2);
-        QCOMPARE(syncs->nextAutoSyncTime(), m_clock.now().addSecs(1200));
-        m_settings->setDropboxSyncInterval(0);
-        QCOMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+        m_sync->settings().setLastSyncTime(m_sync->clock.now().addSecs(-600));
+        m_sync->settings().setDropboxSyncInterval(2);
+        QCOMPARE(syncs.nextAutoSyncTime(), m_sync->clock.now().addSecs(1200));
+        m_sync->settings().setDropboxSyncInterval(0);
+        QCOMPARE(syncs.nextAutoSyncTime(), std::nullopt);
         QVERIFY(changes.isEmpty());
     }
 
     void theTimerStartsARun()
     {
-        m_settings->setDropboxSyncInterval(1);
+        m_sync->settings().setDropboxSyncInterval(1);
         // 50 ms of the 15 minutes are left.
-        m_settings->setLastSyncTime(m_clock.now().addMSecs(-(900 * 1000 - 50)));
-        auto syncs = manager();
-        QSignalSpy changes(syncs.get(), &PDSyncManager::syncOperationChanged);
-        syncs->enqueueNextSyncWithDelay(0);
-        QVERIFY(syncs->nextAutoSyncTime());
+        m_sync->settings().setLastSyncTime(m_sync->clock.now().addMSecs(-(900 * 1000 - 50)));
+        PDSyncManager &syncs = m_sync->manager();
+        QSignalSpy changes(&syncs, &PDSyncManager::syncOperationChanged);
+        syncs.enqueueNextSyncWithDelay(0);
+        QVERIFY(syncs.nextAutoSyncTime());
         QVERIFY(changes.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(statuses(changes),
                                   (QList<int>{PDSyncManager::Started, PDSyncManager::Finished}), 30000);
 
         // Choosing "don't sync" leaves a scheduled timer, whose run then does nothing.
-        m_settings->setLastSyncTime(m_clock.now().addMSecs(-(900 * 1000 - 50)));
-        syncs->enqueueNextSyncWithDelay(0);
-        m_settings->setSyncMethod(PdSettings::SyncNone);
-        QTRY_COMPARE(syncs->nextAutoSyncTime(), std::nullopt);
+        m_sync->settings().setLastSyncTime(m_sync->clock.now().addMSecs(-(900 * 1000 - 50)));
+        syncs.enqueueNextSyncWithDelay(0);
+        m_sync->settings().setSyncMethod(PdSettings::SyncNone);
+        QTRY_COMPARE(syncs.nextAutoSyncTime(), std::nullopt);
         QTest::qWait(50);
         QCOMPARE(changes.size(), 2);
     }
 
     void oneProgramAtATimeHoldsTheSyncLock()
     {
-        const QString folder = m_folder.filePath(QStringLiteral("store-folder"));
+        const QString folder = m_sync->filePath(QStringLiteral("store-folder"));
         SyncLock desktop(folder);
         SyncLock commandLine(folder);
         QVERIFY(desktop.tryLock());
