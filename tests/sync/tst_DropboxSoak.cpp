@@ -61,6 +61,10 @@ public:
         manager = std::make_unique<PDSyncManager>(machine.settings(), clock, std::move(dependencies));
     }
 
+    // Longer than the service's own 120 s transfer limit, so that a transfer stalled on a loaded machine
+    // ends the run as a failure the test can see instead of a test that gives up first.
+    static constexpr int kRunLimitMs = 180000;
+
     // Runs one sync; `whileRunning` may act on the world until the run ends. Answers the final status.
     int sync(const std::function<void(PDSyncService *)> &whileRunning = {})
     {
@@ -81,7 +85,7 @@ public:
                     whileRunning(running);
                 return status != 0;
             },
-            60000);
+            kRunLimitMs);
         QObject::disconnect(connection);
         if (!ended)
             qWarning("The sync run did not end");
