@@ -3,9 +3,9 @@
 
 #include "core/settings/SettingDescription.h"
 #include "core/settings/SettingDescriptions.h"
-#include "core/settings/SettingsFile.h"
 #include "core/settings/SettingsFileWatcher.h"
 #include "core/settings/SettingsObjectFields.h"
+#include "core/settings/SettingsStorage.h"
 #include "core/settings/SyncMethodUpgrade.h"
 #include "platform/LoginItem.h"
 
@@ -50,7 +50,7 @@ PdSettings::PdSettings(QSettings *store, QObject *parent)
 
 PdSettings::PdSettings(QSettings *store, const Platform &platform, QObject *parent)
     : QObject(parent)
-    , m_file(std::make_unique<SettingsFile>(store))
+    , m_file(std::make_unique<SettingsStorage>(store))
     , m_platform(platform)
     , m_objectFields(new SettingsObjectFields(this))
 {
@@ -201,7 +201,7 @@ void PdSettings::reloadFile()
     bool hotKeyChanged = false;
     for (const SettingDescription &description : SettingDescriptions::all()) {
         const QString &key = description.key;
-        const std::optional<SettingsFile::Change> change = m_file->takeChange(key);
+        const std::optional<SettingsStorage::Change> change = m_file->takeChange(key);
         if (!change)
             continue;
         const auto &[before, now] = *change;

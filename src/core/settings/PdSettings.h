@@ -16,7 +16,7 @@ class Keychain;
 class LoginItem;
 class NotificationSettings;
 class QSettings;
-class SettingsFile;
+class SettingsStorage;
 class SettingsFileWatcher;
 class SettingsObjectFields;
 struct SettingDescription;
@@ -377,7 +377,7 @@ private:
     QVariant fileValueOnReload(const SettingDescription &description, const QVariant &stored) const;
     bool userNotificationsAvailable() const;
 
-    std::unique_ptr<SettingsFile> m_file;
+    std::unique_ptr<SettingsStorage> m_file;
     Platform m_platform;
     // The values read at creation, by key (the notification and computer-event fields live in their
     // objects).

@@ -1,17 +1,17 @@
 #include "core/settings/SyncMethodUpgrade.h"
 
 #include "core/settings/SettingDescriptions.h"
-#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsStorage.h"
 #include "platform/Keychain.h"
 
 namespace SyncMethodUpgrade {
 
-bool needed(const SettingsFile &file)
+bool needed(const SettingsStorage &file)
 {
     return !file.contains(SettingDescriptions::SyncMethod);
 }
 
-bool hasDropboxTraces(const SettingsFile &file)
+bool hasDropboxTraces(const SettingsStorage &file)
 {
     for (const char *key :
          {"dropbox_account_id", "dropbox_account_name", "dropbox_hash", "dropbox_sync_date"}) {
@@ -31,7 +31,7 @@ bool keychainHoldsDropboxAccount(Keychain &keychain)
            (filled(QStringLiteral("oauth_token")) && filled(QStringLiteral("oauth_token_secret")));
 }
 
-bool choosesDropbox(const SettingsFile &file, Keychain &keychain)
+bool choosesDropbox(const SettingsStorage &file, Keychain &keychain)
 {
     return hasDropboxTraces(file) && keychainHoldsDropboxAccount(keychain);
 }

@@ -1,4 +1,4 @@
-#include "core/settings/SettingsFile.h"
+#include "core/settings/SettingsStorage.h"
 #include "platform/Logging.h"
 
 #include "core/settings/OldKeyConversions.h"
@@ -17,7 +17,7 @@ namespace {
 const SettingDescription &describe(const QString &key)
 {
     const SettingDescription *description = SettingDescriptions::find(key);
-    Q_ASSERT_X(description, "SettingsFile", qPrintable(key));
+    Q_ASSERT_X(description, "SettingsStorage", qPrintable(key));
     return *description;
 }
 
@@ -44,40 +44,40 @@ QString describeWriteFailure(const QString &path, QSettings::Status status)
 
 } // namespace
 
-SettingsFile::SettingsFile(QSettings *store)
+SettingsStorage::SettingsStorage(QSettings *store)
     : m_store(store)
 {
     Q_ASSERT(store);
 }
 
-QString SettingsFile::fileName() const
+QString SettingsStorage::fileName() const
 {
     return m_store->fileName();
 }
 
-bool SettingsFile::contains(const QString &key) const
+bool SettingsStorage::contains(const QString &key) const
 {
     return m_store->contains(key);
 }
 
-QVariant SettingsFile::storedValue(const QString &key) const
+QVariant SettingsStorage::storedValue(const QString &key) const
 {
     return m_store->value(key);
 }
 
-QVariant SettingsFile::accessValue(const QString &key) const
+QVariant SettingsStorage::accessValue(const QString &key) const
 {
     const QVariant value = m_store->value(key);
     return value.isValid() ? value : m_registeredDefaults.value(key);
 }
 
-void SettingsFile::registerDefaults(const QVariantMap &defaults)
+void SettingsStorage::registerDefaults(const QVariantMap &defaults)
 {
     m_registeredDefaults.insert(defaults);
     m_boolCache.clear();
 }
 
-bool SettingsFile::boolForKey(const QString &key, bool defaultValue) const
+bool SettingsStorage::boolForKey(const QString &key, bool defaultValue) const
 {
     const auto cached = m_boolCache.constFind(key);
     if (cached != m_boolCache.constEnd())
@@ -88,21 +88,21 @@ bool SettingsFile::boolForKey(const QString &key, bool defaultValue) const
     return result;
 }
 
-void SettingsFile::writeValue(const QString &key, const QVariant &value)
+void SettingsStorage::writeValue(const QString &key, const QVariant &value)
 {
     m_store->setValue(key, value);
     m_snapshot.insert(key, value);
     flush();
 }
 
-void SettingsFile::writeValues(const QList<std::pair<QString, QVariant>> &values)
+void SettingsStorage::writeValues(const QList<std::pair<QString, QVariant>> &values)
 {
     for (const auto &[key, value] : values)
         m_store->setValue(key, value);
     flush();
 }
 
-void SettingsFile::removeKeys(const QStringList &keys)
+void SettingsStorage::removeKeys(const QStringList &keys)
 {
     for (const QString &key : keys) {
         m_store->remove(key);
@@ -111,7 +111,7 @@ void SettingsFile::removeKeys(const QStringList &keys)
     flush();
 }
 
-void SettingsFile::convertOldKeys()
+void SettingsStorage::convertOldKeys()
 {
     for (const OldKeyConversion &conversion : OldKeyConversions::all()) {
         if (!m_store->contains(conversion.trigger))
@@ -133,18 +133,18 @@ void SettingsFile::convertOldKeys()
     }
 }
 
-void SettingsFile::snapshot()
+void SettingsStorage::snapshot()
 {
     for (const SettingDescription &description : SettingDescriptions::all())
         m_snapshot.insert(description.key, storedValue(description.key));
 }
 
-void SettingsFile::reread()
+void SettingsStorage::reread()
 {
     m_store->sync();
 }
 
-std::optional<SettingsFile::Change> SettingsFile::takeChange(const QString &key)
+std::optional<SettingsStorage::Change> SettingsStorage::takeChange(const QString &key)
 {
     Change change{m_snapshot.value(key), storedValue(key)};
     if (SettingDescription::sameStored(change.before, change.now))
@@ -153,7 +153,7 @@ std::optional<SettingsFile::Change> SettingsFile::takeChange(const QString &key)
     return change;
 }
 
-void SettingsFile::flush()
+void SettingsStorage::flush()
 {
     m_store->sync();
     if (m_store->status() == QSettings::NoError) {
@@ -166,7 +166,7 @@ void SettingsFile::flush()
 }
 
 // QSettings replaces the file with one made under the umask; the settings are the user's alone.
-void SettingsFile::restrictFileToUser()
+void SettingsStorage::restrictFileToUser()
 {
     const QString fileName = m_store->fileName();
     if (fileName.isEmpty() || !QFileInfo::exists(fileName))

@@ -14,10 +14,10 @@ class QSettings;
 // The settings file as the settings object sees it: stored values, registered defaults, the "1"/"0"
 // booleans, writes that reach the disk at once (or say why not), and a snapshot of the keys of the
 // table that tells which of them another program changed since this object last read or wrote them.
-class SettingsFile
+class SettingsStorage
 {
 public:
-    explicit SettingsFile(QSettings *store);
+    explicit SettingsStorage(QSettings *store);
 
     QString fileName() const;
     bool contains(const QString &key) const;
