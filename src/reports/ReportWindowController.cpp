@@ -1658,7 +1658,7 @@ void ReportWindowController::importOnlySelectedActivities(bool onlySelected)
         return;
 
     ActivityImporter::Result result;
-    const qint64 stored = m_context.count(EntityType::Activity);
+    const qint64 stored = m_context.count(EntityType::Activity).valueOr(-1);
     if (!onlySelected && stored == m_model->rowCount()) {
         // Nothing narrows the preview: the whole store is copied a batch at a time.
         result = ActivityImporter::importStore(*m_importStore->store(), *m_mainStore);

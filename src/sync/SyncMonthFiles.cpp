@@ -37,8 +37,8 @@ PdResult<QList<PDTmpSyncFile>> SyncMonthFiles::recordedFiles()
 
 PdResult<void> SyncMonthFiles::saveOrRollBack(const QString &place)
 {
-    PdError error;
-    if (m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (!error)
         return {};
     m_context.rollback();
     return SyncFailure::storage(place, error);
@@ -186,8 +186,8 @@ PdResult<void> SyncMonthFiles::forgetDeletedMonth(const PDTmpSyncFile &file)
     // Saved at once, so that the store never keeps a record of a remote file that is gone.
     if (!file.remove(m_context))
         return SyncFailure::message(QStringLiteral("Failed to cleanup cache file in local storage!"));
-    PdError error;
-    if (!m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (error)
         return SyncFailure::storage(QString(), error);
     return {};
 }

@@ -62,7 +62,8 @@ private Q_SLOTS:
         m_objects.reset();
         QFile::remove(m_folder.filePath(QStringLiteral("storedata")));
         PdError error;
-        m_objects = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock, &error);
+        m_objects = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock)
+                        .valueReportingTo(&error);
         QVERIFY2(m_objects, qPrintable(error.description));
         m_remote = std::make_shared<InMemoryRemote>();
         m_holdFetch = false;

@@ -315,8 +315,8 @@ private Q_SLOTS:
         QVERIFY(preview.importMessageLabel()->isVisibleTo(&preview));
         QCOMPARE(f.listed(), QStringList());
         QVERIFY(!preview.importAllButton()->isEnabled());
-        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Activity), 0);
-        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Project), 0);
+        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Activity).value(), 0);
+        QCOMPARE(preview.importManagedObjectContext()->count(EntityType::Project).value(), 0);
     }
 
     void otherTrackersFilesPreviewAndImport_data()
