@@ -36,7 +36,7 @@ public:
         if (!StoreGenerator::copyCachedStore(fullStore, path))
             qFatal("Copying the generated store failed");
         PdError error;
-        m_store = ObjectStore::open(path, m_clock, &error);
+        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
         if (!m_store)
             qFatal("Opening the generated store failed: %s", qPrintable(error.description));
     }

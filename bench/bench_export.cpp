@@ -35,11 +35,11 @@ public:
         if (!StoreGenerator::copyCachedStore(fullStore, path))
             qFatal("Copying the generated store failed");
         PdError error;
-        m_store = ObjectStore::open(path, m_clock, &error);
+        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
         if (!m_store)
             qFatal("Opening the generated store failed: %s", qPrintable(error.description));
         m_activities =
-            m_store->mainContext().fetch<Activity>({QString(), {}, QStringLiteral("time_from, id")});
+            m_store->mainContext().fetch<Activity>({QString(), {}, QStringLiteral("time_from, id")}).value();
         if (m_activities.size() != fullStore.activities)
             qFatal("Expected %d activities, found %lld", fullStore.activities,
                    qlonglong(m_activities.size()));
@@ -69,8 +69,8 @@ void BM_FetchAllActivities(benchmark::State &state)
     const QString path = StoreGenerator::cachedStore(fullStore);
     FakeClock clock(StoreGenerator::endOfData().addDays(1));
     for (auto _ : state) {
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
-        const QList<Activity *> activities = store->mainContext().fetch<Activity>();
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
+        const QList<Activity *> activities = store->mainContext().fetch<Activity>().value();
         benchmark::DoNotOptimize(activities.size());
     }
     state.SetItemsProcessed(state.iterations() * fullStore.activities);
@@ -181,7 +181,7 @@ void BM_CopyIntoEmptyMainStore(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir folder;
         std::unique_ptr<ObjectStore> mainStore =
-            ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock);
+            ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock).valueOr(nullptr);
         state.ResumeTiming();
         const ActivityImporter::Result result =
             ActivityImporter::importActivities(imported.activities, *mainStore);

@@ -42,7 +42,7 @@ public:
         if (!StoreGenerator::copyCachedStore(fullStore, path))
             qFatal("Copying the generated store failed");
         PdError error;
-        m_store = ObjectStore::open(path, m_clock, &error);
+        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
         if (!m_store)
             qFatal("Opening the generated store failed: %s", qPrintable(error.description));
     }
@@ -167,7 +167,7 @@ void BM_RequeryAfterOneChange(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         activity->setText(QStringLiteral("changed %1 @Bench").arg(++round));
-        store.context().save();
+        (void)store.context().save();
         QCoreApplication::processEvents(); // the deferred re-query
         drawFirstScreen(*window.model());
     }

@@ -38,7 +38,7 @@ public:
         , m_settings(&m_settingsFile)
     {
         PdError error;
-        m_store = ObjectStore::open(StoreGenerator::cachedStore(fullStore), m_clock, &error);
+        m_store = ObjectStore::open(StoreGenerator::cachedStore(fullStore), m_clock).valueReportingTo(&error);
         if (!m_store)
             qFatal("Opening the generated store failed: %s", qPrintable(error.description));
     }

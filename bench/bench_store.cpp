@@ -41,7 +41,7 @@ public:
                 qFatal("Copying the generated store failed");
         }
         PdError error;
-        m_store = ObjectStore::open(path, m_clock, &error);
+        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
         if (!m_store)
             qFatal("Opening the generated store failed: %s", qPrintable(error.description));
     }
@@ -78,7 +78,7 @@ void BM_OpenStore(benchmark::State &state)
     const QString path = StoreGenerator::cachedStore(parameters);
     for (auto _ : state) {
         PdError error;
-        auto store = ObjectStore::open(path, &error);
+        auto store = ObjectStore::open(path).valueReportingTo(&error);
         if (!store) {
             state.SkipWithError(qPrintable(error.description));
             break;

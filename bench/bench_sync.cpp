@@ -44,7 +44,7 @@ struct Computer
         const QString path = folder.filePath(QStringLiteral("storedata"));
         if (!storeFile.isEmpty())
             QFile::copy(storeFile, path);
-        store = ObjectStore::open(path);
+        store = ObjectStore::open(path).valueOr(nullptr);
         if (!store)
             qFatal("Cannot open the store %s", qPrintable(path));
     }
@@ -88,10 +88,10 @@ void BM_MergeMonthFile(benchmark::State &state)
                 state.SkipWithError("first merge failed");
             // forget the records, so that the same file is merged again over the activities
             Context &context = computer->store->mainContext();
-            const QList<PDSyncFile *> records = context.fetch<PDSyncFile>();
+            const QList<PDSyncFile *> records = context.fetch<PDSyncFile>().value();
             for (PDSyncFile *record : records)
                 context.deleteObject(record);
-            context.save();
+            (void)context.save();
             computer->backend->deleteSavepoint();
         }
         state.ResumeTiming();

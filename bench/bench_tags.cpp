@@ -34,7 +34,7 @@ static void BM_SaveActivityWithManyTasks(benchmark::State &state)
         QTemporaryDir folder;
         FakeClock clock;
         std::unique_ptr<ObjectStore> store =
-            ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock);
+            ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock).valueOr(nullptr);
         state.ResumeTiming();
         Activity *activity = store->mainContext().insertActivity();
         activity->setText(text);

@@ -189,7 +189,7 @@ bool StoreGenerator::generate(const Parameters &parameters, const QString &fileP
     {
         // The store itself lays down the schema, so the file is exactly what Pendulo would open.
         PdError error;
-        if (!ObjectStore::open(filePath, &error))
+        if (!ObjectStore::open(filePath).valueReportingTo(&error))
             return fail(error.description);
     }
     try {

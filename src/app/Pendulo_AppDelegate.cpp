@@ -684,8 +684,9 @@ Context *Pendulo_AppDelegate::managedObjectContext()
 void Pendulo_AppDelegate::saveContext()
 {
     Context *context = managedObjectContext();
-    PdError error;
-    if (context && !context->save(&error))
+    if (!context)
+        return;
+    if (const PdError error = context->save().error())
         qCWarning(lcAppController, "Saving failed: %s", qUtf8Printable(error.toString()));
 }
 

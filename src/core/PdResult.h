@@ -32,17 +32,30 @@ public:
         Q_ASSERT(ok());
         return *m_value;
     }
-    T &&value() &&
+    // By value, so that a result used once (`for (x : fetch().value())`) outlives the loop.
+    T value() &&
     {
         Q_ASSERT(ok());
         return std::move(*m_value);
     }
     const T &operator*() const & { return value(); }
     T &operator*() & { return value(); }
+    T operator*() && { return std::move(*this).value(); }
     const T *operator->() const { return &value(); }
     T *operator->() { return &value(); }
 
     T valueOr(T fallback) const & { return ok() ? *m_value : std::move(fallback); }
+    T valueOr(T fallback) && { return ok() ? std::move(*m_value) : std::move(fallback); }
+    // The value, or an empty one with the error handed to `error` (if given): for callers that report
+    // through an out-parameter.
+    T valueReportingTo(PdError *error) &&
+    {
+        if (ok())
+            return std::move(*m_value);
+        if (error)
+            *error = m_error;
+        return T{};
+    }
 
     const PdError &error() const { return m_error; }
 

@@ -45,22 +45,20 @@ StoredByUid lookUp(const QList<QString> &uids, Context &context)
             arguments.append(uid);
         const QString where = placeholders(batch.size());
 
-        PdError activityError;
-        const QList<Activity *> activities =
-            context.fetch<Activity>({where, arguments, QStringLiteral("id")}, &activityError);
-        PdError tombstoneError;
-        const QList<DeletedActivity *> tombstones =
-            context.fetch<DeletedActivity>({where, arguments, QStringLiteral("id")}, &tombstoneError);
-        if (activityError || tombstoneError) {
+        const PdResult<QList<Activity *>> activities =
+            context.fetch<Activity>({where, arguments, QStringLiteral("id")});
+        const PdResult<QList<DeletedActivity *>> tombstones =
+            context.fetch<DeletedActivity>({where, arguments, QStringLiteral("id")});
+        if (!activities || !tombstones) {
             for (const QString &uid : batch)
                 stored.failed.insert(uid);
             continue;
         }
-        for (Activity *activity : activities) {
+        for (Activity *activity : *activities) {
             if (!stored.activities.contains(activity->uid()))
                 stored.activities.insert(activity->uid(), activity);
         }
-        for (DeletedActivity *tombstone : tombstones)
+        for (DeletedActivity *tombstone : *tombstones)
             stored.tombstones[tombstone->uid()].append(tombstone);
     }
     return stored;
@@ -71,9 +69,9 @@ StoredByUid lookUp(const QList<QString> &uids, Context &context)
 // when that pass fails, all of them.
 QList<QString> uidsToLookUp(const QList<QString> &uids, Context &context)
 {
-    const qint64 activities = context.count(EntityType::Activity);
-    const qint64 tombstones = context.count(EntityType::DeletedActivity);
-    if (activities < 0 || tombstones < 0 || activities + tombstones > 4 * uids.size())
+    const PdResult<qint64> activities = context.count(EntityType::Activity);
+    const PdResult<qint64> tombstones = context.count(EntityType::DeletedActivity);
+    if (!activities || !tombstones || *activities + *tombstones > 4 * uids.size())
         return uids;
     QSet<QString> stored;
     try {
@@ -179,10 +177,9 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
     const Copied copied = copyInto(source, *context);
     result.count = copied.count;
     result.overwritten = copied.overwritten;
-    PdError saveError;
-    if (!context->save(&saveError)) {
+    if (const PdResult<void> saved = context->save(); !saved) {
         context->rollback();
-        result.error = saveFailure(saveError);
+        result.error = saveFailure(saved.error());
     }
     return result;
 }
@@ -210,23 +207,22 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
             result.error = noContext();
             break;
         }
-        PdError fetchError;
-        const QList<Activity *> batch = source->fetch<Activity>(
-            {QStringLiteral("id > ?"), {lastRowId}, QStringLiteral("id"), batchSize}, &fetchError);
-        if (fetchError) {
-            result.error = fetchError;
+        const PdResult<QList<Activity *>> fetched =
+            source->fetch<Activity>({QStringLiteral("id > ?"), {lastRowId}, QStringLiteral("id"), batchSize});
+        if (!fetched) {
+            result.error = fetched.error();
             break;
         }
+        const QList<Activity *> &batch = *fetched;
         if (batch.isEmpty())
             break;
         lastRowId = batch.last()->objectId().rowId;
         const Copied copied = copyInto(batch, *target);
         result.count += copied.count;
         result.overwritten += copied.overwritten;
-        PdError saveError;
-        if (!target->save(&saveError)) {
+        if (const PdResult<void> saved = target->save(); !saved) {
             target->rollback();
-            result.error = saveFailure(saveError);
+            result.error = saveFailure(saved.error());
             break;
         }
     }

@@ -264,9 +264,8 @@ QList<Activity *> ActivityXMLReader::insertRecords(const QList<Record> &records,
         activity->setText(record.text);
         activities.append(activity);
     }
-    PdError error;
-    if (!context.save(&error) && saveError)
-        *saveError = error;
+    if (const PdResult<void> saved = context.save(); !saved && saveError)
+        *saveError = saved.error();
     return activities;
 }
 
@@ -284,8 +283,10 @@ int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &cont
             continue;
         QString marks = QStringLiteral("?");
         marks += QStringLiteral(",?").repeated(uids.size() - 1);
-        for (Activity *stored : context.fetch<Activity>(
-                 {QStringLiteral("uid IN (%1)").arg(marks), uids, QStringLiteral("id"), -1}))
+        for (Activity *stored :
+             context
+                 .fetch<Activity>({QStringLiteral("uid IN (%1)").arg(marks), uids, QStringLiteral("id"), -1})
+                 .valueOr({}))
             byUid.insert(stored->uid(), stored);
     }
     int overwrote = 0;
@@ -305,11 +306,10 @@ int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &cont
         activity->setTimeTo(record.timeTo);
         activity->setText(record.text);
     }
-    PdError error;
-    if (!context.save(&error)) {
+    if (const PdResult<void> saved = context.save(); !saved) {
         context.rollback();
         if (saveError)
-            *saveError = error;
+            *saveError = saved.error();
     }
     return overwrote;
 }

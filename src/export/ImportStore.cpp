@@ -74,13 +74,13 @@ bool ImportStore::ensurePersistentStore(PdError *error)
         m_filePath = file.fileName();
         file.close();
     }
-    PdError openError;
-    m_store = ObjectStore::open(m_filePath, m_clock, &openError);
-    if (!m_store) {
+    PdResult<std::unique_ptr<ObjectStore>> opened = ObjectStore::open(m_filePath, m_clock);
+    if (!opened) {
         if (error)
-            *error = openError;
+            *error = opened.error();
         return false;
     }
+    m_store = std::move(opened).value();
     m_store->setScratch(true);
     return true;
 }

@@ -214,8 +214,8 @@ ActivityEditing::Outcome EditActivityWindowController::saveOwnContext()
     if (const QString message = checkStoredActivity(); !message.isNull())
         return {message, {}};
     m_activity->setModifiedAt(m_editing.clock().now());
-    PdError error;
-    if (!m_context->save(&error)) {
+    const PdError error = m_context->save().error();
+    if (error) {
         qCWarning(lcReport, "Saving the edited activity failed: %s", qUtf8Printable(error.toString()));
         return {error.failureReason.isEmpty() ? error.description : error.failureReason, {}};
     }

@@ -393,7 +393,7 @@ ActivityImporter::Result ReportImportSession::copyIntoMainStore(bool onlySelecte
 {
     Context &context = *importManagedObjectContext();
     // Nothing narrows the preview: the whole store is copied a batch at a time.
-    if (!onlySelected && context.count(EntityType::Activity) == m_window.model()->rowCount())
+    if (!onlySelected && context.count(EntityType::Activity).valueOr(-1) == m_window.model()->rowCount())
         return ActivityImporter::importStore(*m_importStore->store(), m_mainStore);
     PdError error;
     const QList<Activity *> activities = ReportQuery::activitiesOf(context, rows, &error);

@@ -147,10 +147,10 @@ void ReportSidebarItemsManager::setGroupVisible(Group group, bool visible)
         }
     };
     if (entity == EntityType::Project) {
-        for (Project *project : m_context.fetch<Project>({}, &error))
+        for (Project *project : m_context.fetch<Project>().valueReportingTo(&error))
             apply(project);
     } else {
-        for (Task *task : m_context.fetch<Task>({}, &error))
+        for (Task *task : m_context.fetch<Task>().valueReportingTo(&error))
             apply(task);
     }
     if (error)
@@ -224,7 +224,6 @@ void ReportSidebarItemsManager::saveQuietly(const char *what)
 {
     if (!m_context.hasChanges())
         return;
-    PdError error;
-    if (!m_context.save(&error))
-        qCWarning(lcReport, "Saving %s failed: %s", what, qUtf8Printable(error.toString()));
+    if (const PdResult<void> saved = m_context.save(); !saved)
+        qCWarning(lcReport, "Saving %s failed: %s", what, qUtf8Printable(saved.error().toString()));
 }

@@ -302,8 +302,8 @@ PDSyncService::Outcome PDSyncService::connectBackend()
 
 PdResult<void> PDSyncService::saveMOC(const QString &place)
 {
-    PdError error;
-    if (m_context->save(&error))
+    const PdError error = m_context->save().error();
+    if (!error)
         return {};
     return SyncFailure::storage(place, error);
 }

@@ -56,7 +56,7 @@ PdResult<void> SyncDeletedIndex::merge(PDTmpSyncFile remote, const QString &path
     if (const PdResult<void> stored = remote.store(m_context); !stored)
         error = stored.error();
     else
-        m_context.save(&error);
+        error = m_context.save().error();
     if (!error)
         return {};
     m_context.rollback();
@@ -120,8 +120,8 @@ PdResult<void> SyncDeletedIndex::recordUpload(const Upload &upload, const QStrin
         if (upload.tombstones.contains(tombstone->objectId()))
             tombstone->setSynced(true);
     }
-    PdError error;
-    if (!m_context.save(&error)) {
+    PdError error = m_context.save().error();
+    if (error) {
         m_context.rollback();
         return SyncFailure::storage(QStringLiteral("16"), error);
     }
@@ -130,7 +130,7 @@ PdResult<void> SyncDeletedIndex::recordUpload(const Upload &upload, const QStrin
     if (const PdResult<void> stored = recorded.store(m_context); !stored)
         error = stored.error();
     else
-        m_context.save(&error);
+        error = m_context.save().error();
     if (!error)
         return {};
     m_context.rollback();

@@ -39,8 +39,8 @@ PdResult<QList<PDTmpSyncFile>> SyncMonthFiles::recordedFiles()
 
 PdResult<void> SyncMonthFiles::saveOrRollBack(const QString &place)
 {
-    PdError error;
-    if (m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (!error)
         return {};
     m_context.rollback();
     return SyncFailure::storage(place, error);
@@ -194,8 +194,8 @@ PdResult<void> SyncMonthFiles::forgetDeletedMonth(const PDTmpSyncFile &file)
     if (!file.remove(m_context))
         return SyncFailure::message(
             QCoreApplication::translate("SyncMonthFiles", "Failed to cleanup cache file in local storage!"));
-    PdError error;
-    if (!m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (error)
         return SyncFailure::storage(QString(), error);
     return {};
 }

@@ -132,8 +132,8 @@ PdResult<void> SyncStoreMerge::takeOverTombstones(const QList<ActivityHashItem> 
         tombstone->setDeletedAt(entry.modifiedAt());
         tombstone->setSynced(true);
     }
-    PdError error;
-    if (!m_context.save(&error)) {
+    const PdError error = m_context.save().error();
+    if (error) {
         m_context.rollback();
         return SyncFailure::storage(QStringLiteral("9"), error);
     }
@@ -162,8 +162,8 @@ PdResult<void> SyncStoreMerge::applyTombstones()
         if (outranked)
             m_context.deleteObject(tombstone);
     }
-    PdError error;
-    if (!m_context.save(&error)) {
+    const PdError error = m_context.save().error();
+    if (error) {
         m_context.rollback();
         return SyncFailure::storage(QStringLiteral("12"), error);
     }

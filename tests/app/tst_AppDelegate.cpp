@@ -177,7 +177,9 @@ QString currentText(Pendulo_AppDelegate &app)
 
 QList<Activity *> storedActivities(Pendulo_AppDelegate &app)
 {
-    return app.managedObjectContext()->fetch<Activity>(FetchRequest{{}, {}, QStringLiteral("time_from"), -1});
+    return app.managedObjectContext()
+        ->fetch<Activity>(FetchRequest{{}, {}, QStringLiteral("time_from"), -1})
+        .value();
 }
 
 MessageLine *messageLine(Pendulo_AppDelegate &app)

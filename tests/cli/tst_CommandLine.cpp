@@ -102,7 +102,7 @@ private:
     {
         QVERIFY(QDir().mkpath(StoreController::databaseDirectory()));
         PdError error;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath(), &error);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath()).valueReportingTo(&error);
         QVERIFY2(store, qPrintable(error.toString()));
         Context &context = store->mainContext();
         for (const Sample &sample : samples()) {
@@ -113,7 +113,8 @@ private:
             activity->setTimeTo(sample.to);
             activity->setInvoiced(sample.invoiced);
         }
-        QVERIFY2(context.save(&error), qPrintable(error.toString()));
+        error = context.save().error();
+        QVERIFY2(!error, qPrintable(error.toString()));
     }
 
     // The store's files as they lie on disk (the program has ended, so nothing is pending).
@@ -127,8 +128,8 @@ private:
 
     qint64 storedActivities() const
     {
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath());
-        return store ? store->mainContext().count(EntityType::Activity) : -1;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath()).valueOr(nullptr);
+        return store ? store->mainContext().count(EntityType::Activity).valueOr(-1) : -1;
     }
 
     QString settingsFile() const { return TestHome::configHome() + QStringLiteral("/Pendulo/Pendulo.conf"); }
@@ -263,7 +264,7 @@ private Q_SLOTS:
     {
         // One activity running across now, one long before this week.
         {
-            std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath());
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath()).valueOr(nullptr);
             QVERIFY(store);
             const QDateTime now = QDateTime::currentDateTime();
             Activity *current = store->mainContext().insertActivity();

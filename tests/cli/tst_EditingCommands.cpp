@@ -36,18 +36,19 @@ QString storePath()
 // Every activity as "uid|text|from|to|invoiced" (hours and minutes), then a line per tombstone.
 QStringList storeContents()
 {
-    std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath());
+    std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath()).valueOr(nullptr);
     if (!store)
         return {QStringLiteral("no store")};
     QStringList lines;
-    for (Activity *activity : store->mainContext().fetch<Activity>({{}, {}, QStringLiteral("time_from"), -1}))
+    for (Activity *activity :
+         store->mainContext().fetch<Activity>({{}, {}, QStringLiteral("time_from"), -1}).value())
         lines.append(QStringLiteral("%1|%2|%3|%4|%5")
                          .arg(activity->uid(), activity->text(),
                               activity->timeFrom().toString(QStringLiteral("HH:mm")),
                               activity->timeTo().toString(QStringLiteral("HH:mm")))
                          .arg(activity->isInvoiced() ? QStringLiteral("invoiced") : QStringLiteral("open")));
     for (DeletedActivity *tombstone :
-         store->mainContext().fetch<DeletedActivity>({{}, {}, QStringLiteral("uid"), -1}))
+         store->mainContext().fetch<DeletedActivity>({{}, {}, QStringLiteral("uid"), -1}).value())
         lines.append(QStringLiteral("deleted %1").arg(tombstone->uid()));
     return lines;
 }
@@ -64,7 +65,7 @@ private:
     {
         QVERIFY(QDir().mkpath(StoreController::databaseDirectory()));
         PdError error;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath(), &error);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath()).valueReportingTo(&error);
         QVERIFY2(store, qPrintable(error.toString()));
         Context &context = store->mainContext();
         const struct
@@ -85,7 +86,8 @@ private:
             activity->setTimeTo(sample.to);
             activity->setInvoiced(sample.invoiced);
         }
-        QVERIFY2(context.save(&error), qPrintable(error.toString()));
+        error = context.save().error();
+        QVERIFY2(!error, qPrintable(error.toString()));
     }
 
     QByteArray storeChecksum() const

@@ -46,13 +46,15 @@ private:
     {
         QVERIFY(QDir().mkpath(StoreController::databaseDirectory()));
         PdError error;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(StoreController::storeFilePath(), &error);
+        std::unique_ptr<ObjectStore> store =
+            ObjectStore::open(StoreController::storeFilePath()).valueReportingTo(&error);
         QVERIFY2(store, qPrintable(error.toString()));
         Activity *activity = store->mainContext().insertActivity();
         activity->setText(QStringLiteral("Write offer @Acme"));
         activity->setTimeFrom(QDateTime(QDate(2016, 3, 7), QTime(9, 0)));
         activity->setTimeTo(QDateTime(QDate(2016, 3, 7), QTime(10, 0)));
-        QVERIFY2(store->mainContext().save(&error), qPrintable(error.toString()));
+        error = store->mainContext().save().error();
+        QVERIFY2(!error, qPrintable(error.toString()));
     }
 
 private Q_SLOTS:

@@ -245,7 +245,8 @@ private Q_SLOTS:
         Activity *zero =
             StoreFixture::makeActivity(context, QStringLiteral("zero"), nine, nine.addMSecs(999));
         PdError error;
-        QVERIFY(!context.save(&error));
+        error = context.save().error();
+        QVERIFY(error);
         QCOMPARE(error.domain, QStringLiteral("activity_duration"));
         QCOMPARE(error.code, 1550);
         QCOMPARE(error.failureReason, QStringLiteral("Duration must be atleast one second long"));
@@ -255,7 +256,8 @@ private Q_SLOTS:
         Activity *negative =
             StoreFixture::makeActivity(context, QStringLiteral("negative"), nine, nine.addSecs(-5));
         Activity *open = StoreFixture::makeActivity(context, QStringLiteral("open"), nine, QDateTime());
-        QVERIFY(!context.save(&error));
+        error = context.save().error();
+        QVERIFY(error);
         QCOMPARE(error.domain, StoreErrors::validationDomain);
         QCOMPARE(error.code, 1560);
         QCOMPARE(error.detailedErrors.size(), 3);
@@ -288,7 +290,8 @@ private Q_SLOTS:
         Activity *activity = StoreFixture::makeActivity(fixture.context(), QStringLiteral("x"), from, to);
         activity->setUid(QStringLiteral("Y1"));
         PdError error;
-        QCOMPARE(fixture.context().save(&error), accepted);
+        error = fixture.context().save().error();
+        QCOMPARE(!error, accepted);
         if (!accepted) {
             QCOMPARE(error.code, StoreErrors::outOfRangeCode);
             QCOMPARE(error.failureReason, QStringLiteral("Activity Y1 lies outside the years 1000 to 9999"));
@@ -302,7 +305,8 @@ private Q_SLOTS:
         Activity *activity = StoreFixture::makeActivity(fixture.context(), QStringLiteral("x"), nine, nine);
         activity->setUid(QString());
         PdError error;
-        QVERIFY(!fixture.context().save(&error));
+        error = fixture.context().save().error();
+        QVERIFY(error);
         QCOMPARE(error.code, 1560);
         QCOMPARE(error.detailedErrors.size(), 2);
         QCOMPARE(error.detailedErrors.at(0).code, 1550);

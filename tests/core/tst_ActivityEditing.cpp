@@ -32,7 +32,7 @@ struct EditingFixture
         Activity *activity = StoreFixture::makeActivity(store.context(), text, from, to);
         activity->setInvoiced(invoiced);
         activity->setModifiedAt(at(8));
-        store.context().save();
+        (void)store.context().save(); // the test's own checks show a failed save
         return activity->uid();
     }
     ActivityState state(const QString &uid) { return editing.state(uid).value_or(ActivityState{}); }
@@ -40,7 +40,10 @@ struct EditingFixture
     qint64 tombstones() const { return store.rowCount(QStringLiteral("deleted_activity")); }
     bool hasTombstone(const QString &uid)
     {
-        return !store.context().fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, {}, -1}).isEmpty();
+        return !store.context()
+                    .fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, {}, -1})
+                    .value()
+                    .isEmpty();
     }
     // Changes the activity as a second writer (a sync run, another process) would.
     void changeElsewhere(const QString &uid, const QString &text)
@@ -240,7 +243,7 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok(), qPrintable(outcome.message));
         QCOMPARE(fixture.activities(), 1);
         QCOMPARE(fixture.tombstones(), texts.size() - 1);
-        const QString survivor = fixture.store.context().fetch<Activity>().value(0)->uid();
+        const QString survivor = fixture.store.context().fetch<Activity>().value().value(0)->uid();
         QVERIFY(!fixture.hasTombstone(survivor));
         const ActivityState merged = fixture.state(survivor);
         QCOMPARE(merged.text, mergedText);

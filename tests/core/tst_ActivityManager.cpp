@@ -349,7 +349,7 @@ private Q_SLOTS:
         if (child == 0) {
             // The child tracks, touches once, runs on for a while and is killed without any clean-up.
             FakeClock clock(nine);
-            std::unique_ptr<ObjectStore> opened = ObjectStore::open(path, clock);
+            std::unique_ptr<ObjectStore> opened = ObjectStore::open(path, clock).valueOr(nullptr);
             QSettings file(settingsFolder.filePath(QStringLiteral("Pendulo.conf")), QSettings::IniFormat);
             PdSettings settings(&file);
             ActivityManager manager(opened->mainContext(), settings, clock);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         store.reopen(); // passes the integrity check
-        const QList<Activity *> activities = store.context().fetch<Activity>();
+        const QList<Activity *> activities = store.context().fetch<Activity>().value();
         QCOMPARE(activities.size(), 1);
         QCOMPARE(activities.at(0)->timeTo(), nine.addSecs(30));
         QCOMPARE(activities.at(0)->project()->name(), QStringLiteral("Acme"));

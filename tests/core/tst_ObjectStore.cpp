@@ -91,8 +91,9 @@ private Q_SLOTS:
         QVERIFY(reloaded);
         QVERIFY(!reloaded->project());
         QCOMPARE(reloaded->tasksStr(), QStringLiteral("phone"));
-        QCOMPARE(fixture.context().count(EntityType::Project, QStringLiteral("id = ?"), {projectId.rowId}),
-                 0);
+        QCOMPARE(
+            fixture.context().count(EntityType::Project, QStringLiteral("id = ?"), {projectId.rowId}).value(),
+            0);
     }
 
     void valuesSurviveReopening()
@@ -126,7 +127,7 @@ private Q_SLOTS:
         StoreFixture fixture;
         StoreFixture::saveActivity(fixture.context(), QStringLiteral("a"), nine, nine.addSecs(60));
         fixture.reopen();
-        Activity *loaded = fixture.context().fetch<Activity>().value(0);
+        Activity *loaded = fixture.context().fetch<Activity>().value().value(0);
         QVERIFY(loaded);
         QCOMPARE(loaded->timeFrom().time(), QTime(9, 0));
         const qint64 moment = nine.toMSecsSinceEpoch();
@@ -171,7 +172,7 @@ private Q_SLOTS:
 
         PdError error;
         FakeClock clock;
-        QVERIFY(!ObjectStore::open(path, clock, &error));
+        QVERIFY(!ObjectStore::open(path, clock).valueReportingTo(&error));
         QCOMPARE(error.domain, StoreErrors::domain);
         QCOMPARE(error.code, code);
         QVERIFY2(error.description.contains(QDir::toNativeSeparators(path)), qPrintable(error.description));
@@ -211,7 +212,7 @@ private Q_SLOTS:
         const int checksBefore = ObjectStore::integrityChecksRun();
         PdError error;
         FakeClock clock;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock, &error);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueReportingTo(&error);
         QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, checked ? 1 : 0);
         if (damage) {
             QVERIFY(!store);
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QVERIFY2(store, qPrintable(error.description));
         store.reset();
         // Closed cleanly now: the next open trusts it.
-        store = ObjectStore::open(path, clock, &error);
+        store = ObjectStore::open(path, clock).valueReportingTo(&error);
         QVERIFY(store);
         QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, checked ? 1 : 0);
     }
@@ -237,9 +238,9 @@ private Q_SLOTS:
         openInProcessThatDies(path);
         const int checksBefore = ObjectStore::integrityChecksRun();
         FakeClock clock;
-        std::unique_ptr<ObjectStore> first = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> first = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(first);
-        std::unique_ptr<ObjectStore> second = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> second = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(second);
         QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 1);
         first.reset();
@@ -257,10 +258,10 @@ private Q_SLOTS:
         makeStoreWithActivities(path);
         damageActivityLeaf(path);
         FakeClock clock;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(store);
         PdError error;
-        const QList<Activity *> all = store->mainContext().fetch<Activity>({}, &error);
+        const QList<Activity *> all = store->mainContext().fetch<Activity>({}).valueReportingTo(&error);
         QVERIFY(all.isEmpty());
         QCOMPARE(error.code, int(StoreErrors::Damaged));
     }
@@ -309,7 +310,7 @@ private Q_SLOTS:
         const QString path = made + QStringLiteral("/storedata");
         {
             FakeClock clock;
-            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
             QVERIFY(store);
             StoreFixture::saveActivity(store->mainContext(), QStringLiteral("x"),
                                        QDateTime::currentDateTime(),
@@ -327,7 +328,8 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         PdError error;
-        QVERIFY(!ObjectStore::open(folder.filePath(QStringLiteral("missing/storedata")), &error));
+        QVERIFY(!ObjectStore::open(folder.filePath(QStringLiteral("missing/storedata")))
+                     .valueReportingTo(&error));
         QCOMPARE(error.code, int(StoreErrors::CannotOpen));
     }
 
@@ -339,7 +341,7 @@ private Q_SLOTS:
         const ObjectId id = saved->objectId();
         QVERIFY(!id.isNull());
         QCOMPARE(fixture.context().objectWithId<Activity>(id), saved);
-        QCOMPARE(fixture.context().fetch<Activity>().value(0), saved);
+        QCOMPARE(fixture.context().fetch<Activity>().value().value(0), saved);
 
         std::unique_ptr<Context> other = fixture.store().newContext(false);
         Activity *there = other->objectWithId<Activity>(id);
@@ -384,7 +386,8 @@ private Q_SLOTS:
         Activity *added =
             StoreFixture::makeActivity(*stale, QStringLiteral("new @Fresh"), nine, nine.addSecs(2));
         PdError error;
-        QVERIFY(!stale->save(&error));
+        error = stale->save().error();
+        QVERIFY(error);
         QCOMPARE(error.code, int(StoreErrors::ObjectGone));
         QCOMPARE(fixture.rowCount(QStringLiteral("activity")), 0);
         QCOMPARE(fixture.rowCount(QStringLiteral("project")), 0);
@@ -427,7 +430,7 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             StoreFixture::makeActivity(*context, QStringLiteral("bulk @P%1 #t%2").arg(i % 9).arg(i % 4),
                                        nine.addSecs(i * 60), nine.addSecs(i * 60 + 30));
-        QCOMPARE(context->save(), !failing);
+        QCOMPARE(context->save().ok(), !failing);
 
         QCOMPARE(indexSql(fixture.path()), indexesBefore);
         SQLite::Database database(fixture.path().toStdString(), SQLite::OPEN_READONLY);
@@ -521,7 +524,7 @@ private Q_SLOTS:
             Activity *added =
                 StoreFixture::makeActivity(*worker, QStringLiteral("new"), nine, nine.addSecs(1));
             newUid = added->uid();
-            saved = worker->save();
+            saved = worker->save().ok();
         });
         QVERIFY(saved);
         QCOMPARE(clean->text(), QStringLiteral("clean")); // merged on the main thread, not before
@@ -681,7 +684,7 @@ private Q_SLOTS:
         tombstone->setDeletedAt(nine);
         QVERIFY(fixture.context().save());
         fixture.reopen();
-        PDSyncFile *reloaded = fixture.context().fetch<PDSyncFile>().value(0);
+        PDSyncFile *reloaded = fixture.context().fetch<PDSyncFile>().value().value(0);
         QVERIFY(reloaded);
         QCOMPARE(reloaded->year(), 2016);
         QCOMPARE(reloaded->month(), 3);
@@ -690,7 +693,9 @@ private Q_SLOTS:
         QVERIFY(!reloaded->hasRevisionPrefix(QString()));
         QCOMPARE(reloaded->activityHash(), QStringLiteral("d41d8cd9"));
         const auto tombstones =
-            fixture.context().fetch<DeletedActivity>({QStringLiteral("is_synced = ?"), {false}, {}, -1});
+            fixture.context()
+                .fetch<DeletedActivity>({QStringLiteral("is_synced = ?"), {false}, {}, -1})
+                .value();
         QCOMPARE(tombstones.size(), 1);
         QCOMPARE(tombstones.at(0)->deletedAt(), nine);
     }
@@ -699,7 +704,7 @@ private:
     static void makeStoreWithActivities(const QString &path)
     {
         FakeClock clock;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(store);
         for (int i = 0; i < 300; ++i)
             StoreFixture::makeActivity(store->mainContext(),
@@ -736,7 +741,7 @@ private:
         QVERIFY(child >= 0);
         if (child == 0) {
             FakeClock clock;
-            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
             _exit(store ? 0 : 1);
         }
         int status = 0;
@@ -760,7 +765,7 @@ private:
         }
         {
             FakeClock clock;
-            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
             QVERIFY(store);
             for (int i = 0; i < 300; ++i)
                 StoreFixture::makeActivity(store->mainContext(),

@@ -262,7 +262,7 @@ private Q_SLOTS:
         StoreFixture fixture;
         Context &context = fixture.context();
         saveNewestFirst(context, {"billed", "open", "billed too"});
-        for (Activity *activity : context.fetch<Activity>()) {
+        for (Activity *activity : context.fetch<Activity>().value()) {
             activity->setInvoiced(activity->text().startsWith(QLatin1String("billed")));
         }
         QVERIFY(context.save());

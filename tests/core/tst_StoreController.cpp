@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(backups(), QStringList());
         QCOMPARE(m_presenter.presented.size(), 0);
         QCOMPARE(controller().mainContext(), &store->mainContext());
-        QCOMPARE(controller().mainContext()->count(EntityType::Activity), qint64(0));
+        QCOMPARE(controller().mainContext()->count(EntityType::Activity).value(), qint64(0));
     }
 
     void olderStoresAreMovedAndMigratedBeforeOpening_data()
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(!controller().isMigrating());
         QCOMPARE(m_presenter.presented.size(), 0);
         QVERIFY(!QFile::exists(appDir() + QStringLiteral("/storedata")));
-        const QList<Activity *> activities = controller().mainContext()->fetch<Activity>();
+        const QList<Activity *> activities = controller().mainContext()->fetch<Activity>().value();
         QCOMPARE(activities.size(), 1);
         QCOMPARE(activities.first()->uid(), QStringLiteral("UID-1"));
         QCOMPARE(activities.first()->text(),

@@ -49,8 +49,8 @@ private Q_SLOTS:
             });
         QVERIFY(result.ok());
         QCOMPARE(result.activities, count);
-        QCOMPARE(import.context().count(EntityType::Activity), qint64(count));
-        QCOMPARE(import.context().count(EntityType::Project), qint64(1));
+        QCOMPARE(import.context().count(EntityType::Activity).value(), qint64(count));
+        QCOMPARE(import.context().count(EntityType::Project).value(), qint64(1));
         QVERIFY(done.size() >= 3);
         QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
         QCOMPARE(done.last(), lastTotal);
@@ -89,8 +89,8 @@ private Q_SLOTS:
         QCOMPARE(result.cancelled, cancel);
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.activities, 0);
-        QCOMPARE(import.context().count(EntityType::Activity), qint64(0));
-        QCOMPARE(import.context().count(EntityType::Project), qint64(0));
+        QCOMPARE(import.context().count(EntityType::Activity).value(), qint64(0));
+        QCOMPARE(import.context().count(EntityType::Project).value(), qint64(0));
     }
 };
 

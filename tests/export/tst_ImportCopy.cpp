@@ -45,7 +45,7 @@ private Q_SLOTS:
         QCOMPARE(ActivityImporter::resultText(result), QStringLiteral("Imported 2 activities"));
 
         Context &context = main.context();
-        QCOMPARE(context.count(EntityType::Activity), qint64(2));
+        QCOMPARE(context.count(EntityType::Activity).value(), qint64(2));
         Activity *a = context.activityWithUid(QStringLiteral("A"));
         QCOMPARE(a, existing); // overwritten in place
         QCOMPARE(a->text(), QStringLiteral("New text @Acme #dev"));
@@ -138,14 +138,14 @@ private Q_SLOTS:
                                     .getString()
                                     .c_str()),
                      before);
-            QCOMPARE(context.count(EntityType::Project), qint64(0));
+            QCOMPARE(context.count(EntityType::Project).value(), qint64(0));
             return;
         }
         QVERIFY2(result.ok(), qPrintable(result.error.toString()));
         QCOMPARE(result.count, 5);
         QCOMPARE(result.overwritten, 1);
-        QCOMPARE(context.count(EntityType::Activity), qint64(5));
-        QCOMPARE(context.count(EntityType::Project), qint64(1));
+        QCOMPARE(context.count(EntityType::Activity).value(), qint64(5));
+        QCOMPARE(context.count(EntityType::Project).value(), qint64(1));
         QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));
         QCOMPARE(context.activityWithUid(QStringLiteral("E"))->project()->name(), QStringLiteral("Acme"));
     }
@@ -159,7 +159,7 @@ private Q_SLOTS:
             import.addActivity(QStringLiteral("Two"), nine, ten, false, QStringLiteral("B"))};
         QCOMPARE(ActivityImporter::importActivities(source, main.store()).count, 2);
         QCOMPARE(ActivityImporter::importActivities(source, main.store()).count, 2);
-        QCOMPARE(main.context().count(EntityType::Activity), qint64(2));
+        QCOMPARE(main.context().count(EntityType::Activity).value(), qint64(2));
     }
 
     void equalUidsInTheSourceMakeOneActivity()
@@ -171,7 +171,7 @@ private Q_SLOTS:
             import.addActivity(QStringLiteral("Second"), nine, ten, true, QStringLiteral("A"))};
         const ActivityImporter::Result result = ActivityImporter::importActivities(source, main.store());
         QCOMPARE(result.count, 1); // what is stored
-        QCOMPARE(main.context().count(EntityType::Activity), qint64(1));
+        QCOMPARE(main.context().count(EntityType::Activity).value(), qint64(1));
         QCOMPARE(main.context().activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("Second"));
     }
 
@@ -183,13 +183,13 @@ private Q_SLOTS:
         DeletedActivity::deleteActivity(gone, main.context());
         DeletedActivity::deleteActivity(main.context().activityWithUid(QStringLiteral("C")), main.context());
         QVERIFY(main.context().save());
-        QCOMPARE(main.context().count(EntityType::DeletedActivity), qint64(2));
+        QCOMPARE(main.context().count(EntityType::DeletedActivity).value(), qint64(2));
 
         ExportFixture import;
         const QList<Activity *> source{
             import.addActivity(QStringLiteral("Back"), nine, ten, false, QStringLiteral("A"))};
         QVERIFY(ActivityImporter::importActivities(source, main.store()).ok());
-        const QList<DeletedActivity *> tombstones = main.context().fetch<DeletedActivity>();
+        const QList<DeletedActivity *> tombstones = main.context().fetch<DeletedActivity>().value();
         QCOMPARE(tombstones.size(), 1);
         QCOMPARE(tombstones.at(0)->uid(), QStringLiteral("C"));
         QVERIFY(main.context().activityWithUid(QStringLiteral("A")));
@@ -217,8 +217,8 @@ private Q_SLOTS:
 
         QCOMPARE(existing->text(), QStringLiteral("Kept"));
         QVERIFY(!existing->isInvoiced());
-        QCOMPARE(main.context().count(EntityType::Activity), qint64(1));
-        QCOMPARE(main.context().count(EntityType::DeletedActivity), qint64(1));
+        QCOMPARE(main.context().count(EntityType::Activity).value(), qint64(1));
+        QCOMPARE(main.context().count(EntityType::DeletedActivity).value(), qint64(1));
     }
 
     // A store holding few activities next to the file is searched in one pass, a larger one uid by uid;
@@ -251,8 +251,8 @@ private Q_SLOTS:
         QCOMPARE(main.context().activityWithUid(QStringLiteral("A")), existing);
         QCOMPARE(existing->text(), QStringLiteral("New"));
         QCOMPARE(main.context().activityWithUid(QStringLiteral("B"))->text(), QStringLiteral("Back"));
-        QCOMPARE(main.context().count(EntityType::DeletedActivity), qint64(0));
-        QCOMPARE(main.context().count(EntityType::Activity), qint64(others + 3));
+        QCOMPARE(main.context().count(EntityType::DeletedActivity).value(), qint64(0));
+        QCOMPARE(main.context().count(EntityType::Activity).value(), qint64(others + 3));
     }
 
     void manyActivitiesAcrossLookupBatches()
@@ -270,8 +270,9 @@ private Q_SLOTS:
         QVERIFY(main.context().save());
         QVERIFY(import.context().save());
         QCOMPARE(ActivityImporter::importActivities(source, main.store()).count, 1200);
-        QCOMPARE(main.context().count(EntityType::Activity), qint64(1200));
-        QCOMPARE(main.context().count(EntityType::Activity, QStringLiteral("text = 'old'")), qint64(0));
+        QCOMPARE(main.context().count(EntityType::Activity).value(), qint64(1200));
+        QCOMPARE(main.context().count(EntityType::Activity, QStringLiteral("text = 'old'")).value(),
+                 qint64(0));
     }
 };
 

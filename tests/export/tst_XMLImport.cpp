@@ -336,7 +336,7 @@ private Q_SLOTS:
 
             // The later "A" element replaces the earlier one; a missing uid gets a fresh one.
             Context &context = *importStore.importManagedObjectContext();
-            QCOMPARE(context.count(EntityType::Activity), qint64(2));
+            QCOMPARE(context.count(EntityType::Activity).value(), qint64(2));
             QCOMPARE(result.activities.size(), 2);
             QCOMPARE(result.merged, 1);
             QCOMPARE(result.activities.at(0)->uid(), QStringLiteral("A"));
@@ -345,7 +345,7 @@ private Q_SLOTS:
             // Tags resolve into the import store's own records; the main store stays untouched.
             QVERIFY(context.projectNamed(QStringLiteral("Acme")));
             QCOMPARE(result.activities.at(0)->project(), context.projectNamed(QStringLiteral("Acme")));
-            QCOMPARE(fixture.context().count(EntityType::Activity), qint64(0));
+            QCOMPARE(fixture.context().count(EntityType::Activity).value(), qint64(0));
             QVERIFY(!fixture.context().projectNamed(QStringLiteral("Acme")));
         }
         // The temporary file is kept.
@@ -429,7 +429,8 @@ private Q_SLOTS:
                                                       random.bounded(2) == 1, uid);
         }
         PdError error;
-        QVERIFY2(fixture.context().save(&error), qPrintable(error.toString()));
+        error = fixture.context().save().error();
+        QVERIFY2(!error, qPrintable(error.toString()));
 
         const QString path = fixture.filePath(QStringLiteral("round.xml"));
         QCOMPARE(ActivityExporter::exportXML(activities, path, ExportFormatSettings::getDefaultXMLFormat()),

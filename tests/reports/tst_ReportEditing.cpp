@@ -64,7 +64,7 @@ public:
         Activity *activity = StoreFixture::makeActivity(store.context(), text, from, to);
         activity->setInvoiced(invoiced);
         activity->setModifiedAt(local(14, 8));
-        store.context().save();
+        (void)store.context().save(); // the test's own checks show a failed save
         return activity->uid();
     }
 
@@ -76,13 +76,14 @@ public:
     {
         std::unique_ptr<Context> context = store.store().newContext(false);
         QStringList lines;
-        for (Activity *activity : context->fetch<Activity>({{}, {}, QStringLiteral("time_from"), -1}))
+        for (Activity *activity : context->fetch<Activity>({{}, {}, QStringLiteral("time_from"), -1}).value())
             lines.append(
                 QStringLiteral("%1|%2|%3|%4")
                     .arg(activity->text(), activity->timeFrom().toString(QStringLiteral("d HH:mm")),
                          activity->timeTo().toString(QStringLiteral("d HH:mm")),
                          activity->isInvoiced() ? QStringLiteral("invoiced") : QStringLiteral("open")));
-        lines.append(QStringLiteral("tombstones %1").arg(context->count(EntityType::DeletedActivity)));
+        lines.append(
+            QStringLiteral("tombstones %1").arg(context->count(EntityType::DeletedActivity).value()));
         return lines;
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
         FakeClock clock(QDateTime(QDate(2016, 3, 16), QTime(12, 0)));
         PdError error;
         std::unique_ptr<ObjectStore> store =
-            ObjectStore::open(StoreController::storeFilePath(), clock, &error);
+            ObjectStore::open(StoreController::storeFilePath(), clock).valueReportingTo(&error);
         QVERIFY2(store, qPrintable(error.description));
         {
             ReportWindowController window(store->mainContext(), settings, clock);

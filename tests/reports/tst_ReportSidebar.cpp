@@ -94,7 +94,7 @@ public:
     {
         std::unique_ptr<Context> context = store.store().newContext(false);
         QMap<QString, QVariant> positions;
-        for (Project *project : context->fetch<Project>())
+        for (Project *project : context->fetch<Project>().value())
             positions.insert(project->name(),
                              project->position() ? QVariant(*project->position()) : QVariant());
         return positions;
@@ -136,7 +136,7 @@ private Q_SLOTS:
         // A project whose only activity is gone is not listed.
         f.save("c @gone", local(3, 14, 13));
         Context &context = f.store.context();
-        context.deleteObject(context.fetch<Activity>({"text = ?", {"c @gone"}, {}}).constFirst());
+        context.deleteObject(context.fetch<Activity>({"text = ?", {"c @gone"}, {}}).value().constFirst());
         QVERIFY(context.save());
         f.open();
         QCOMPARE(f.entries(Group::Projects), QStringList({"Alpha", "beta"}));

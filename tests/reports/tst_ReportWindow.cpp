@@ -62,8 +62,8 @@ public:
     {
         Activity *activity = StoreFixture::makeActivity(store.context(), text, from, to);
         activity->setInvoiced(invoiced);
-        PdError error;
-        if (!store.context().save(&error))
+        const PdError error = store.context().save().error();
+        if (error)
             qWarning("Saving failed: %s", qPrintable(error.toString()));
         return activity;
     }
@@ -497,7 +497,8 @@ private Q_SLOTS:
         // Another connection to the file (as another process has): found by the data-version check.
         {
             PdError error;
-            std::unique_ptr<ObjectStore> other = ObjectStore::open(f.store.path(), f.store.clock(), &error);
+            std::unique_ptr<ObjectStore> other =
+                ObjectStore::open(f.store.path(), f.store.clock()).valueReportingTo(&error);
             QVERIFY(other);
             StoreFixture::saveActivity(other->mainContext(), "from elsewhere", local(3, 16, 9),
                                        local(3, 16, 10));

@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(QString, revisionValue);
         QTemporaryDir folder;
         FakeClock clock;
-        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock);
+        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock).valueOr(nullptr);
         PDSyncFile *record = store->mainContext().insertSyncFile();
         record->setName(name);
         record->setRevision(revision);
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         FakeClock clock;
-        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock);
+        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock).valueOr(nullptr);
         Context &context = store->mainContext();
         for (int i = 0; i < 2; ++i) {
             PDSyncFile *duplicate = context.insertSyncFile();
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(march.store(context));
         QVERIFY(context.save());
         QList<PDSyncFile *> records =
-            context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {"2016-03"}, {}});
+            context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {"2016-03"}, {}}).value();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first()->revision(), QStringLiteral("dropbox:new"));
         QCOMPARE(records.first()->activityHash(), QStringLiteral("h1"));
@@ -207,14 +207,14 @@ private Q_SLOTS:
         march.setSyncMethod(1, QStringLiteral("newer"));
         QVERIFY(march.store(context));
         QVERIFY(context.save());
-        records = context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {"2016-03"}, {}});
+        records = context.fetch<PDSyncFile>({QStringLiteral("name = ?"), {"2016-03"}, {}}).value();
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first()->objectId(), kept);
         QCOMPARE(records.first()->revision(), QStringLiteral("dropbox:newer"));
 
         QVERIFY(march.remove(context));
         QVERIFY(context.save());
-        QCOMPARE(context.count(EntityType::SyncFile), 1);
+        QCOMPARE(context.count(EntityType::SyncFile).value(), 1);
     }
 
     void monthHash()
@@ -462,7 +462,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         FakeClock clock;
-        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock);
+        auto store = ObjectStore::open(folder.filePath(QStringLiteral("storedata")), clock).valueOr(nullptr);
         Context &context = store->mainContext();
         Activity *activity = context.insertActivity();
         activity->setUid(uidA);

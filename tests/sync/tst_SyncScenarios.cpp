@@ -113,7 +113,7 @@ private Q_SLOTS:
         computer(0).remove(gone);
         syncAll({0, 1});
         QVERIFY(!computer(1).activity(gone));
-        const QList<DeletedActivity *> tombstones = computer(1).context().fetch<DeletedActivity>();
+        const QList<DeletedActivity *> tombstones = computer(1).context().fetch<DeletedActivity>().value();
         QCOMPARE(tombstones.size(), 1);
         QVERIFY(tombstones.first()->isSynced());
         QCOMPARE(computer(0).snapshot(), computer(1).snapshot());
@@ -134,8 +134,8 @@ private Q_SLOTS:
         syncAll({1, 0, 1});
         QVERIFY(computer(0).activity(uid));
         QCOMPARE(computer(0).activity(uid)->text(), QStringLiteral("Still needed"));
-        QCOMPARE(computer(0).context().count(EntityType::DeletedActivity), 0);
-        QCOMPARE(computer(1).context().count(EntityType::DeletedActivity), 0);
+        QCOMPARE(computer(0).context().count(EntityType::DeletedActivity).value(), 0);
+        QCOMPARE(computer(1).context().count(EntityType::DeletedActivity).value(), 0);
         QCOMPARE(computer(0).snapshot(), computer(1).snapshot());
     }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         };
         // A finished activity of the computer, chosen at random (never its running one).
         auto pick = [&](SyncComputer &c) -> Activity * {
-            QList<Activity *> all = c.context().fetch<Activity>();
+            QList<Activity *> all = c.context().fetch<Activity>().value();
             all.removeIf([&](const Activity *a) { return a->objectId() == c.currentActivity; });
             return all.isEmpty() ? nullptr : all.at(random.bounded(static_cast<int>(all.size())));
         };

@@ -65,7 +65,7 @@ private:
     SyncComputer &computer() { return *m_computer; }
     QList<PDSyncFile *> records()
     {
-        return computer().context().fetch<PDSyncFile>({QString(), {}, "name", -1});
+        return computer().context().fetch<PDSyncFile>({QString(), {}, "name", -1}).value();
     }
     QStringList recordNames()
     {
@@ -264,7 +264,7 @@ private Q_SLOTS:
                           SyncJson::monthFileJson(QList<SyncActivityRecord>{remote}));
         QVERIFY(computer().sync().completed());
         QCOMPARE(computer().activity(uid) != nullptr, applied);
-        QCOMPARE(computer().context().count(EntityType::DeletedActivity), applied ? 0 : 1);
+        QCOMPARE(computer().context().count(EntityType::DeletedActivity).value(), applied ? 0 : 1);
     }
 
     void deletedIndexMerge_data()
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QVERIFY2(result.completed(), qPrintable(result.log.join('\n')));
         QVERIFY(result.log.contains(QStringLiteral("Processing deleted activities...")));
         QCOMPARE(computer().activity(uid) != nullptr, activityStays);
-        const QList<DeletedActivity *> tombstones = computer().context().fetch<DeletedActivity>();
+        const QList<DeletedActivity *> tombstones = computer().context().fetch<DeletedActivity>().value();
         QCOMPARE(tombstones.size(), tombstoneAt.isEmpty() ? 0 : 1);
         if (!tombstoneAt.isEmpty()) {
             QCOMPARE(tombstones.first()->deletedAt(), QDateTime::fromString(tombstoneAt, Qt::ISODate));
@@ -335,7 +335,7 @@ private Q_SLOTS:
             SyncJson::readDeletedIndex(*m_remote->content("deleted.json"));
         QCOMPARE(uploaded.entries.size(), 1);
         QCOMPARE(uploaded.entries.first().uid(), kept->uid());
-        QVERIFY(computer().context().fetch<DeletedActivity>().first()->isSynced());
+        QVERIFY(computer().context().fetch<DeletedActivity>().value().first()->isSynced());
         m_remote->resetCounts();
         QVERIFY(computer().sync().completed());
         QCOMPARE(m_remote->operationCount(Operation::Upload), 0);
@@ -395,7 +395,7 @@ private Q_SLOTS:
         // The first cause, with the file and the reason.
         QCOMPARE(result.message, QStringLiteral("Failed to merge data from file: 2016-03. ") + message);
         QVERIFY(indexOfLine(result.log, "Error occurred") < indexOfLine(result.log, result.message));
-        QCOMPARE(computer().context().count(EntityType::Activity), 1);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 1);
         QVERIFY(computer().activity(uidA));
         QCOMPARE(recordNames(), QStringList{"2016-01"});
         // the cursor was not saved: the next run sees the same changes again
@@ -437,7 +437,7 @@ private Q_SLOTS:
         QVERIFY2(result.completed(), qPrintable(result.log.join('\n')));
         QVERIFY2(result.log.contains(QStringLiteral("Skipped in 2016-03: ") + skipped),
                  qPrintable(result.log.join('\n')));
-        QCOMPARE(computer().context().count(EntityType::Activity), 9);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 9);
         QVERIFY(!computer().activity(QStringLiteral("U9")));
         // The repaired month went back up.
         const SyncJson::MonthFile repaired = SyncJson::readMonthFile(*m_remote->content("2016-03.json"));
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(computer().sync().completed());
         QVERIFY(m_remote->content("2016-03.json").has_value());
         QVERIFY(m_remote->revision("2016-03.json") != oldRevision);
-        QCOMPARE(computer().context().count(EntityType::Activity), 2);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 2);
 
         // a full listing without April removes its record and cached copy, not its activities
         m_remote->removeFile(QStringLiteral("2016-04.json"));
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QFile::copy(computer().cacheFolder() + "/2016-03.json", computer().cacheFolder() + "/stray.json");
         const SyncComputer::Result full = computer().sync();
         QVERIFY(full.completed());
-        QCOMPARE(computer().context().count(EntityType::Activity), 2);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 2);
         // April is written again because it still holds an activity
         QVERIFY(m_remote->content("2016-04.json").has_value());
         QVERIFY(!QFile::exists(computer().cacheFolder() + "/stray.json"));
@@ -634,12 +634,12 @@ private Q_SLOTS:
         // the download under way finished and was merged; nothing after it ran
         QCOMPARE(m_remote->operationCount(Operation::Download), 1);
         QCOMPARE(m_remote->operationCount(Operation::Upload), 0);
-        QCOMPARE(computer().context().count(EntityType::Activity), 2);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 2);
         QVERIFY(!computer().backend().savedCursor().has_value());
 
         const SyncComputer::Result next = computer().sync();
         QVERIFY(next.completed());
-        QCOMPARE(computer().context().count(EntityType::Activity), 4);
+        QCOMPARE(computer().context().count(EntityType::Activity).value(), 4);
     }
 
     void cancelBeforeStartOnlyTellsObservers()

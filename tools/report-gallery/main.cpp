@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     PdSettings settings(&settingsFile);
     FakeClock clock(QDateTime(date, QTime(17, 30)));
     PdError error;
-    std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath, clock, &error);
+    std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath, clock).valueReportingTo(&error);
     if (!store) {
         std::fprintf(stderr, "%s\n", qPrintable(error.description));
         return 1;

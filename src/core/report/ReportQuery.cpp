@@ -258,7 +258,8 @@ QList<Activity *> ReportQuery::activities(Context &context, const ReportFilter &
             *error = fetchError(e);
         return {};
     }
-    return context.fetch<Activity>({condition.where, condition.arguments, orderNewestFirst}, error);
+    return context.fetch<Activity>({condition.where, condition.arguments, orderNewestFirst})
+        .valueReportingTo(error);
 }
 
 QList<Activity *> ReportQuery::activitiesOf(Context &context, const ReportRows &rows, PdError *error)
@@ -270,16 +271,14 @@ QList<Activity *> ReportQuery::activitiesOf(Context &context, const ReportRows &
         QSet<ObjectId> ids;
         for (qsizetype i = first; i < std::min(rows.size(), first + batchSize); ++i)
             ids.insert(rows.at(i).id);
-        PdError batchError;
-        const QList<Activity *> batch = context.fetch<Activity>(
-            {QStringLiteral("activity.id IN (%1)").arg(idList(ids, EntityType::Activity)), {}, {}},
-            &batchError);
-        if (batchError) {
+        const PdResult<QList<Activity *>> batch = context.fetch<Activity>(
+            {QStringLiteral("activity.id IN (%1)").arg(idList(ids, EntityType::Activity)), {}, {}});
+        if (!batch) {
             if (error)
-                *error = batchError;
+                *error = batch.error();
             return {};
         }
-        for (Activity *activity : batch)
+        for (Activity *activity : *batch)
             byRowId.insert(activity->objectId().rowId, activity);
     }
     QList<Activity *> result;

@@ -49,10 +49,10 @@ QList<TagEntity *> ReportSidebarQuery::tags(Context &context, const Request &req
 
     QList<TagEntity *> tags;
     if (request.entity == EntityType::Project) {
-        for (Project *project : context.fetch<Project>(fetch, error))
+        for (Project *project : context.fetch<Project>(fetch).valueReportingTo(error))
             tags.append(project);
     } else {
-        for (Task *task : context.fetch<Task>(fetch, error))
+        for (Task *task : context.fetch<Task>(fetch).valueReportingTo(error))
             tags.append(task);
     }
     return tags;

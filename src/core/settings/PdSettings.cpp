@@ -1,37 +1,22 @@
 #include "core/settings/PdSettings.h"
 #include "platform/Logging.h"
 
-#include "core/settings/ComputerEventSettings.h"
-#include "core/settings/NotificationSettings.h"
-#include "core/settings/OldKeyConversions.h"
 #include "core/settings/SettingDescription.h"
 #include "core/settings/SettingDescriptions.h"
 #include "core/settings/SettingsFileWatcher.h"
-#include "core/storage/PrivateFiles.h"
-#include "platform/Keychain.h"
+#include "core/settings/SettingsObjectFields.h"
+#include "core/settings/SettingsStorage.h"
+#include "core/settings/SyncMethodUpgrade.h"
 #include "platform/LoginItem.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <QScopedValueRollback>
-#include <QSettings>
-#include <QTemporaryFile>
 
 namespace {
 
 using ReadAt = SettingDescription::ReadAt;
 using Form = SettingDescription::Form;
 namespace Keys = SettingDescriptions;
-
-const QString NotTrackingNotificationPrefix = QStringLiteral("notTrackingNotification");
-const QString ReminderNotificationPrefix = QStringLiteral("reminderNotification");
-
-const QString DropboxKeychainTokenAccount = QStringLiteral("oauth2_token");
-const QString DropboxKeychainOldTokenAccount = QStringLiteral("oauth_token");
-const QString DropboxKeychainOldSecretAccount = QStringLiteral("oauth_token_secret");
 
 const SettingDescription &describe(const QString &key)
 {
@@ -57,32 +42,6 @@ bool removedWhenNone(const SettingDescription &description, const QVariant &type
     return false;
 }
 
-// Why QSettings could not write `path`, as precisely as the file system tells.
-QString describeWriteFailure(const QString &path, QSettings::Status status)
-{
-    const QFileInfo file(path);
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
-    if (status == QSettings::FormatError)
-        return QCoreApplication::translate("PdSettings",
-                                           "the settings file %1 is not in a format Pendulo can read")
-            .arg(QDir::toNativeSeparators(path));
-    if (file.isDir())
-        return QCoreApplication::translate("PdSettings", "%1 is a folder")
-            .arg(QDir::toNativeSeparators(path));
-    if (!QFileInfo(file.absolutePath()).isDir())
-        return QCoreApplication::translate("PdSettings", "cannot make the folder %1").arg(folder);
-    QTemporaryFile probe(file.absolutePath() + QStringLiteral("/.pendulo-write-check-XXXXXX"));
-    if (!probe.open())
-        return QCoreApplication::translate("PdSettings", "cannot write to %1: %2")
-            .arg(folder, probe.errorString());
-    const QByteArray block(4096, ' ');
-    if (probe.write(block) != block.size() || !probe.flush())
-        return QCoreApplication::translate("PdSettings", "cannot write to %1: %2")
-            .arg(folder, probe.errorString());
-    return QCoreApplication::translate("PdSettings", "cannot write the settings file %1")
-        .arg(QDir::toNativeSeparators(path));
-}
-
 } // namespace
 
 PdSettings::PdSettings(QSettings *store, QObject *parent)
@@ -91,62 +50,28 @@ PdSettings::PdSettings(QSettings *store, QObject *parent)
 
 PdSettings::PdSettings(QSettings *store, const Platform &platform, QObject *parent)
     : QObject(parent)
-    , m_store(store)
+    , m_file(std::make_unique<SettingsStorage>(store))
     , m_platform(platform)
-    , m_notTrackingNotification(new NotificationSettings(this))
-    , m_reminderNotification(new NotificationSettings(this))
-    , m_eventSleepSettings(new ComputerEventSettings(ComputerEventSettings::ComputerSleep, this))
-    , m_eventScreenSleepSettings(new ComputerEventSettings(ComputerEventSettings::ScreenSleep, this))
-    , m_eventScreensaverSettings(new ComputerEventSettings(ComputerEventSettings::Screensaver, this))
-    , m_eventScreenLockedSettings(new ComputerEventSettings(ComputerEventSettings::ScreenLocked, this))
+    , m_objectFields(new SettingsObjectFields(this))
 {
-    Q_ASSERT(store);
-    observeNotification(m_notTrackingNotification, NotTrackingNotificationPrefix);
-    observeNotification(m_reminderNotification, ReminderNotificationPrefix);
-    observeComputerEvent(m_eventSleepSettings, QStringLiteral("eventSleep"));
-    observeComputerEvent(m_eventScreenSleepSettings, QStringLiteral("eventScreenSleep"));
-    observeComputerEvent(m_eventScreensaverSettings, QStringLiteral("eventScreensaver"));
-    observeComputerEvent(m_eventScreenLockedSettings, QStringLiteral("eventScreenLocked"));
-    convertOldKeys();
+    connect(m_objectFields, &SettingsObjectFields::fieldChanged, this, &PdSettings::objectFieldChanged);
+    m_file->convertOldKeys();
     readCreationValues();
-    snapshotFile();
+    m_file->snapshot();
 }
 
 PdSettings::~PdSettings() = default;
 
 // ---- Creation ----
 
-void PdSettings::convertOldKeys()
-{
-    for (const OldKeyConversion &conversion : OldKeyConversions::all()) {
-        if (!m_store->contains(conversion.trigger))
-            continue;
-        QVariantMap values;
-        if (conversion.compute)
-            values = conversion.compute([this](const QString &key) { return storedValue(key); });
-        QStringList oldKeys = conversion.removed;
-        for (const auto &[oldKey, newKey] : conversion.renames) {
-            values.insert(newKey, describe(newKey).normalised(storedValue(oldKey)));
-            oldKeys.append(oldKey);
-        }
-        // Every converted key is written, even with the value in use, so that a newer key left beside the
-        // old one cannot override the conversion.
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_store->setValue(it.key(), describe(it.key()).storedForm(it.value()));
-        removeKeys(oldKeys);
-        qCInfo(lcSettings) << "Converted the settings" << oldKeys << "of an older version";
-    }
-}
-
 void PdSettings::readCreationValues()
 {
     for (const SettingDescription &description : SettingDescriptions::all()) {
         if (description.readAt != ReadAt::Creation)
             continue;
-        const QVariant typed = description.normalised(storedValue(description.key));
-        if (const auto field = m_objectFields.constFind(description.key); field != m_objectFields.cend()) {
-            const QScopedValueRollback applying(m_applyingFile, true);
-            field->set(typed);
+        const QVariant typed = description.normalised(m_file->storedValue(description.key));
+        if (m_objectFields->contains(description.key)) {
+            m_objectFields->applyFromFile(description.key, typed);
         } else if (description.setterWritesOnlyChanges) {
             // Through the setter from a zero in memory, so that a value out of range is normalised and a
             // normalised value other than zero is written back (a fresh file gets "appearance").
@@ -158,63 +83,12 @@ void PdSettings::readCreationValues()
     }
 }
 
-void PdSettings::addObjectField(const QString &key, std::function<QVariant()> get,
-                                std::function<void(const QVariant &)> set)
-{
-    m_objectFields.insert(key, ObjectField{std::move(get), std::move(set)});
-}
-
 // The objects are the memory of their keys: every change the user makes through them is stored at once.
-void PdSettings::observeNotification(NotificationSettings *notification, const QString &keyPrefix)
-{
-    const QString intervalKey = keyPrefix + Keys::IntervalSuffix;
-    const QString displayKey = keyPrefix + Keys::DisplayNotificationSuffix;
-    const QString bounceKey = keyPrefix + Keys::BounceDockSuffix;
-    const QString repeatKey = keyPrefix + Keys::BounceDockRepeatSuffix;
-    addObjectField(
-        intervalKey, [notification] { return QVariant(notification->interval()); },
-        [notification](const QVariant &v) { notification->setInterval(v.toInt()); });
-    addObjectField(
-        displayKey, [notification] { return QVariant(notification->displayNotification()); },
-        [notification](const QVariant &v) { notification->setDisplayNotification(v.toBool()); });
-    addObjectField(
-        bounceKey, [notification] { return QVariant(notification->bounceDock()); },
-        [notification](const QVariant &v) { notification->setBounceDock(v.toBool()); });
-    addObjectField(
-        repeatKey, [notification] { return QVariant(notification->bounceDockRepeat()); },
-        [notification](const QVariant &v) { notification->setBounceDockRepeat(v.toBool()); });
-
-    connect(notification, &NotificationSettings::intervalChanged, this,
-            [this, intervalKey](int minutes) { objectFieldChanged(intervalKey, minutes); });
-    connect(notification, &NotificationSettings::displayNotificationChanged, this,
-            [this, displayKey](bool on) { objectFieldChanged(displayKey, on); });
-    connect(notification, &NotificationSettings::bounceDockChanged, this,
-            [this, bounceKey](bool on) { objectFieldChanged(bounceKey, on); });
-    connect(notification, &NotificationSettings::bounceDockRepeatChanged, this,
-            [this, repeatKey](bool on) { objectFieldChanged(repeatKey, on); });
-}
-
-void PdSettings::observeComputerEvent(ComputerEventSettings *event, const QString &keyPrefix)
-{
-    const QString stopKey = keyPrefix + Keys::StopTrackingSuffix;
-    const QString resumeKey = keyPrefix + Keys::ResumeTrackingSuffix;
-    addObjectField(
-        stopKey, [event] { return QVariant(event->stopTracking()); },
-        [event](const QVariant &v) { event->setStopTracking(v.toBool()); });
-    addObjectField(
-        resumeKey, [event] { return QVariant(event->resumeTracking()); },
-        [event](const QVariant &v) { event->setResumeTracking(v.toBool()); });
-    connect(event, &ComputerEventSettings::stopTrackingChanged, this,
-            [this, stopKey](bool on) { objectFieldChanged(stopKey, on); });
-    connect(event, &ComputerEventSettings::resumeTrackingChanged, this,
-            [this, resumeKey](bool on) { objectFieldChanged(resumeKey, on); });
-}
-
-void PdSettings::objectFieldChanged(const QString &key, const QVariant &value)
+void PdSettings::objectFieldChanged(const QString &key, const QVariant &value, bool fromFile)
 {
     // A value that came from the file is in the file already.
-    if (!m_applyingFile)
-        writeValue(key, describe(key).storedForm(value));
+    if (!fromFile)
+        m_file->writeValue(key, describe(key).storedForm(value));
     Q_EMIT changed(key);
 }
 
@@ -225,8 +99,8 @@ QVariant PdSettings::value(const QString &key) const
     const SettingDescription *description = SettingDescriptions::find(key);
     if (!description)
         return {};
-    if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend())
-        return field->get();
+    if (m_objectFields->contains(key))
+        return m_objectFields->value(key);
     if (description->readAt == ReadAt::Creation)
         return m_creationValues.value(key);
     return accessValue(*description);
@@ -236,7 +110,7 @@ QVariant PdSettings::accessValue(const SettingDescription &description) const
 {
     if (description.form == Form::OneZero)
         return boolForKey(description.key, description.defaultValue.toBool());
-    return description.normalised(accessValue(description.key));
+    return description.normalised(m_file->accessValue(description.key));
 }
 
 void PdSettings::setValue(const QString &key, const QVariant &typed)
@@ -244,8 +118,8 @@ void PdSettings::setValue(const QString &key, const QVariant &typed)
     const SettingDescription *description = SettingDescriptions::find(key);
     if (!description || isHotKey(key))
         return;
-    if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend()) {
-        field->set(description->isNumber() ? description->normalised(typed) : typed);
+    if (m_objectFields->contains(key)) {
+        m_objectFields->setValue(key, description->isNumber() ? description->normalised(typed) : typed);
         return;
     }
     if (key == Keys::StartAtLogin)
@@ -274,11 +148,11 @@ void PdSettings::store(const QString &key, const QVariant &requested)
     if (description.readAt == ReadAt::Creation)
         m_creationValues.insert(key, typed);
     if (removedWhenNone(description, typed))
-        removeKeys({key});
+        m_file->removeKeys({key});
     else
-        writeValue(key, description.storedForm(typed));
+        m_file->writeValue(key, description.storedForm(typed));
     if (description.form == Form::OneZero)
-        m_boolCache.remove(key);
+        m_file->forgetBool(key);
     if (previous != typed)
         announce(key, typed);
 }
@@ -306,9 +180,9 @@ void PdSettings::announce(const QString &key, const QVariant &value)
 
 void PdSettings::watchFile()
 {
-    if (m_fileWatcher || m_store->fileName().isEmpty())
+    if (m_fileWatcher || m_file->fileName().isEmpty())
         return;
-    m_fileWatcher = new SettingsFileWatcher(m_store->fileName(), this);
+    m_fileWatcher = new SettingsFileWatcher(m_file->fileName(), this);
     connect(m_fileWatcher, &SettingsFileWatcher::changed, this, &PdSettings::reloadFile);
 }
 
@@ -323,19 +197,17 @@ QVariant PdSettings::fileValueOnReload(const SettingDescription &description, co
 
 void PdSettings::reloadFile()
 {
-    m_store->sync();
+    m_file->reread();
     bool hotKeyChanged = false;
     for (const SettingDescription &description : SettingDescriptions::all()) {
         const QString &key = description.key;
-        const QVariant before = m_fileSnapshot.value(key);
-        const QVariant now = storedValue(key);
-        if (SettingDescription::sameStored(before, now))
+        const std::optional<SettingsStorage::Change> change = m_file->takeChange(key);
+        if (!change)
             continue;
-        m_fileSnapshot.insert(key, now);
-        if (const auto field = m_objectFields.constFind(key); field != m_objectFields.cend()) {
+        const auto &[before, now] = *change;
+        if (m_objectFields->contains(key)) {
             // The object announces the change, and its observers react.
-            const QScopedValueRollback applying(m_applyingFile, true);
-            field->set(description.normalised(now));
+            m_objectFields->applyFromFile(key, description.normalised(now));
         } else if (description.readAt == ReadAt::Creation) {
             const QVariant typed = fileValueOnReload(description, now);
             if (typed == m_creationValues.value(key))
@@ -344,8 +216,8 @@ void PdSettings::reloadFile()
             hotKeyChanged = hotKeyChanged || isHotKey(key);
             announce(key, typed);
         } else {
-            m_boolCache.remove(key);
-            const QVariant defaultValue = m_registeredDefaults.value(key);
+            m_file->forgetBool(key);
+            const QVariant defaultValue = m_file->registeredDefault(key);
             const auto read = [&](const QVariant &stored) {
                 return description.normalised(stored.isValid() ? stored : defaultValue);
             };
@@ -357,43 +229,7 @@ void PdSettings::reloadFile()
         Q_EMIT globalHotKeyChanged();
 }
 
-void PdSettings::snapshotFile()
-{
-    for (const SettingDescription &description : SettingDescriptions::all())
-        m_fileSnapshot.insert(description.key, storedValue(description.key));
-}
-
 // ---- Values read at creation ----
-
-int PdSettings::recentItemsCount() const
-{
-    return value(QStringLiteral("recentItemsCount")).toInt();
-}
-
-void PdSettings::setRecentItemsCount(int count)
-{
-    store(QStringLiteral("recentItemsCount"), count);
-}
-
-bool PdSettings::recentItemsOrderedByDate() const
-{
-    return value(QStringLiteral("recentItemsOrderedBy")).toString() != u"text";
-}
-
-void PdSettings::setRecentItemsOrderedByDate(bool byDate)
-{
-    store(QStringLiteral("recentItemsOrderedBy"), byDate ? QStringLiteral("date") : QStringLiteral("text"));
-}
-
-bool PdSettings::recentItemsExcludeInvoiced() const
-{
-    return value(QStringLiteral("recentItemsExcludeInvoiced")).toBool();
-}
-
-void PdSettings::setRecentItemsExcludeInvoiced(bool exclude)
-{
-    store(QStringLiteral("recentItemsExcludeInvoiced"), exclude);
-}
 
 int PdSettings::appAppearance() const
 {
@@ -448,7 +284,7 @@ void PdSettings::setStartAtLogin(bool on)
     qCWarning(lcSettings) << "The login item could not be" << (on ? "registered" : "removed");
     // While off, the wish is kept in the store so that the next launch tries again.
     if (!startAtLogin())
-        writeValue(Keys::StartAtLogin, on);
+        m_file->writeValue(Keys::StartAtLogin, on);
 }
 
 std::optional<PdSettings::GlobalHotKey> PdSettings::globalHotKey() const
@@ -467,48 +303,15 @@ void PdSettings::setGlobalHotKey(const std::optional<GlobalHotKey> &hotKey)
     const QVariant flags = hotKey ? QVariant(hotKey->modifierFlags) : QVariant();
     m_creationValues.insert(Keys::GlobalHotKeyCode, code);
     m_creationValues.insert(Keys::GlobalHotKeyFlags, flags);
-    if (hotKey) {
-        m_store->setValue(Keys::GlobalHotKeyFlags, flags);
-        m_store->setValue(Keys::GlobalHotKeyCode, code);
-        flush();
-    } else {
-        removeKeys({Keys::GlobalHotKeyFlags, Keys::GlobalHotKeyCode});
-    }
+    if (hotKey)
+        m_file->writeValues({{Keys::GlobalHotKeyFlags, flags}, {Keys::GlobalHotKeyCode, code}});
+    else
+        m_file->removeKeys({Keys::GlobalHotKeyFlags, Keys::GlobalHotKeyCode});
     if (!changedKey)
         return;
     Q_EMIT changed(Keys::GlobalHotKeyCode);
     Q_EMIT changed(Keys::GlobalHotKeyFlags);
     Q_EMIT globalHotKeyChanged();
-}
-
-bool PdSettings::hideMainWindowOnStartTracking() const
-{
-    return value(QStringLiteral("hideMainWindowOnStartTracking")).toBool();
-}
-
-void PdSettings::setHideMainWindowOnStartTracking(bool on)
-{
-    store(QStringLiteral("hideMainWindowOnStartTracking"), on);
-}
-
-bool PdSettings::dontHideMainWindowOnStartTracking() const
-{
-    return value(QStringLiteral("dontHideMainWindowOnStartTracking")).toBool();
-}
-
-void PdSettings::setDontHideMainWindowOnStartTracking(bool on)
-{
-    store(QStringLiteral("dontHideMainWindowOnStartTracking"), on);
-}
-
-bool PdSettings::endCurrentActivityOnTrack() const
-{
-    return value(QStringLiteral("endCurrentActivityOnTrack")).toBool();
-}
-
-void PdSettings::setEndCurrentActivityOnTrack(bool on)
-{
-    store(QStringLiteral("endCurrentActivityOnTrack"), on);
 }
 
 double PdSettings::reportWindowSidebarWidth() const
@@ -528,16 +331,6 @@ void PdSettings::setReportWindowSidebarCollapsed(bool collapsed, double width)
 
 // ---- Values read at each access ----
 
-QString PdSettings::csvFieldSeparator() const
-{
-    return value(QStringLiteral("csvFieldSeparator")).toString();
-}
-
-void PdSettings::setCsvFieldSeparator(const QString &separator)
-{
-    store(QStringLiteral("csvFieldSeparator"), separator);
-}
-
 // Export formats: raw values for the export layer, which owns their stored form.
 QVariant PdSettings::exportFormatValue(const QString &key) const
 {
@@ -551,96 +344,6 @@ void PdSettings::setExportFormatValue(const QString &key, const QVariant &value)
     if (key != CsvRowFormatKey && key != XmlPropertiesKey)
         return;
     store(key, value);
-}
-
-int PdSettings::defaultActivityExportFormat() const
-{
-    return value(QStringLiteral("default_activity_export_format")).toInt();
-}
-
-void PdSettings::setDefaultActivityExportFormat(int format)
-{
-    store(QStringLiteral("default_activity_export_format"), format);
-}
-
-bool PdSettings::reportSidebarProjectsVisible() const
-{
-    return value(QStringLiteral("report_sidebar_projects_visible")).toBool();
-}
-
-void PdSettings::setReportSidebarProjectsVisible(bool visible)
-{
-    store(QStringLiteral("report_sidebar_projects_visible"), visible);
-}
-
-bool PdSettings::reportSidebarTasksVisible() const
-{
-    return value(QStringLiteral("report_sidebar_tasks_visible")).toBool();
-}
-
-void PdSettings::setReportSidebarTasksVisible(bool visible)
-{
-    store(QStringLiteral("report_sidebar_tasks_visible"), visible);
-}
-
-bool PdSettings::reportSidebarProjectsOrdered() const
-{
-    return value(QStringLiteral("report_sidebar_projects_ordered")).toBool();
-}
-
-void PdSettings::setReportSidebarProjectsOrdered(bool ordered)
-{
-    store(QStringLiteral("report_sidebar_projects_ordered"), ordered);
-}
-
-bool PdSettings::reportSidebarTasksOrdered() const
-{
-    return value(QStringLiteral("report_sidebar_tasks_ordered")).toBool();
-}
-
-void PdSettings::setReportSidebarTasksOrdered(bool ordered)
-{
-    store(QStringLiteral("report_sidebar_tasks_ordered"), ordered);
-}
-
-bool PdSettings::reportSidebarDynamicItems() const
-{
-    return value(QStringLiteral("reportSidebarDynamicItems")).toBool();
-}
-
-void PdSettings::setReportSidebarDynamicItems(bool dynamic)
-{
-    store(QStringLiteral("reportSidebarDynamicItems"), dynamic);
-}
-
-int PdSettings::reportDurationFormat() const
-{
-    return value(QStringLiteral("report_duration_format")).toInt();
-}
-
-void PdSettings::setReportDurationFormat(int format)
-{
-    store(QStringLiteral("report_duration_format"), format);
-}
-
-bool PdSettings::reportFilterVisible() const
-{
-    return value(QStringLiteral("reportFilterVisible")).toBool();
-}
-
-void PdSettings::setReportFilterVisible(bool visible)
-{
-    store(QStringLiteral("reportFilterVisible"), visible);
-}
-
-bool PdSettings::reportFilterToolbarVisible() const
-{
-    return value(QStringLiteral("reportFilterToolbarVisible")).toBool();
-}
-
-void PdSettings::setReportFilterToolbarVisible(bool visible)
-{
-    store(QStringLiteral("reportFilterToolbarVisible"), visible);
 }
 
 bool PdSettings::idleTimeoutDetection() const
@@ -663,26 +366,6 @@ void PdSettings::setIdleTimeoutInterval(int minutes)
     store(Keys::IdleDetectionTimeout, minutes);
 }
 
-int PdSettings::defaultIdleAction() const
-{
-    return value(QStringLiteral("defaultIdleAction")).toInt();
-}
-
-void PdSettings::setDefaultIdleAction(int action)
-{
-    store(QStringLiteral("defaultIdleAction"), action);
-}
-
-QString PdSettings::lastActivityText() const
-{
-    return value(QStringLiteral("lastActivityText")).toString();
-}
-
-void PdSettings::setLastActivityText(const QString &text)
-{
-    store(QStringLiteral("lastActivityText"), text);
-}
-
 int PdSettings::syncMethod() const
 {
     return value(Keys::SyncMethod).toInt();
@@ -703,50 +386,10 @@ void PdSettings::setDropboxSyncInterval(int interval)
     store(Keys::DropboxSyncInterval, interval);
 }
 
-QString PdSettings::dropboxAccountName() const
-{
-    return value(QStringLiteral("dropbox_account_name")).toString();
-}
-
-QString PdSettings::dropboxAccountID() const
-{
-    return value(QStringLiteral("dropbox_account_id")).toString();
-}
-
 void PdSettings::setDropboxConnectedAccountName(const QString &name, const QString &accountID)
 {
     store(QStringLiteral("dropbox_account_name"), name);
     store(QStringLiteral("dropbox_account_id"), accountID);
-}
-
-QString PdSettings::dropboxHash() const
-{
-    return value(QStringLiteral("dropbox_hash")).toString();
-}
-
-void PdSettings::setDropboxHash(const QString &hash)
-{
-    store(QStringLiteral("dropbox_hash"), hash);
-}
-
-QDateTime PdSettings::dropboxSyncDate() const
-{
-    return value(QStringLiteral("dropbox_sync_date")).toDateTime();
-}
-
-void PdSettings::setDropboxSyncDate(const QDateTime &date)
-{
-    store(QStringLiteral("dropbox_sync_date"), date);
-}
-
-bool PdSettings::skipMigrations() const
-{
-    return value(QStringLiteral("skipMigrations")).toBool();
-}
-
-void PdSettings::setSkipMigrations(bool skip)
-{
-    store(QStringLiteral("skipMigrations"), skip);
 }
 
 // ---- Memory only ----
@@ -767,13 +410,7 @@ void PdSettings::setLastSyncTime(const QDateTime &time)
 
 bool PdSettings::boolForKey(const QString &key, bool defaultValue) const
 {
-    const auto cached = m_boolCache.constFind(key);
-    if (cached != m_boolCache.constEnd())
-        return *cached;
-    const QVariant value = accessValue(key);
-    const bool result = value.isValid() ? value.toString() == u"1" : defaultValue;
-    m_boolCache.insert(key, result);
-    return result;
+    return m_file->boolForKey(key, defaultValue);
 }
 
 void PdSettings::setBoolValue(bool value, const QString &key)
@@ -783,16 +420,15 @@ void PdSettings::setBoolValue(bool value, const QString &key)
         store(key, value);
         return;
     }
-    writeValue(key, value ? QStringLiteral("1") : QStringLiteral("0"));
-    m_boolCache.remove(key);
+    m_file->writeValue(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    m_file->forgetBool(key);
 }
 
 // ---- Registered defaults ----
 
 void PdSettings::registerDefaults(const QVariantMap &defaults)
 {
-    m_registeredDefaults.insert(defaults);
-    m_boolCache.clear();
+    m_file->registerDefaults(defaults);
 }
 
 bool PdSettings::registerDefaultsResource()
@@ -811,89 +447,63 @@ QVariantMap PdSettings::defaultsResource()
 
 bool PdSettings::needsUpgrade() const
 {
-    return !m_store->contains(Keys::SyncMethod);
+    return SyncMethodUpgrade::needed(*m_file);
 }
 
 void PdSettings::upgrade(Keychain &keychain)
 {
     if (!needsUpgrade())
         return;
-    // Asking the keychain starts the desktop's secret store; only settings that show an earlier Dropbox
-    // connection are worth that.
-    const bool connected = hasDropboxTraces() && keychainHoldsDropboxAccount(keychain);
+    const bool connected = SyncMethodUpgrade::choosesDropbox(*m_file, keychain);
     qCInfo(lcSettings) << "Upgrading settings: sync method" << (connected ? "Dropbox" : "none");
     setSyncMethod(connected ? SyncDropbox : SyncNone);
 }
 
 bool PdSettings::hasDropboxTraces() const
 {
-    for (const char *key :
-         {"dropbox_account_id", "dropbox_account_name", "dropbox_hash", "dropbox_sync_date"}) {
-        if (m_store->contains(QLatin1String(key)))
-            return true;
-    }
-    return false;
+    return SyncMethodUpgrade::hasDropboxTraces(*m_file);
 }
 
 bool PdSettings::keychainHoldsDropboxAccount(Keychain &keychain)
 {
-    const auto filled = [&keychain](const QString &account) {
-        const auto value = keychain.getGenericAccountPassword(account);
-        return value && !value->isEmpty();
-    };
-    return filled(DropboxKeychainTokenAccount) ||
-           (filled(DropboxKeychainOldTokenAccount) && filled(DropboxKeychainOldSecretAccount));
+    return SyncMethodUpgrade::keychainHoldsDropboxAccount(keychain);
 }
 
-// ---- Store access ----
+// ---- Parts ----
 
-QVariant PdSettings::storedValue(const QString &key) const
+QString PdSettings::writeError() const
 {
-    return m_store->value(key);
+    return m_file->writeError();
 }
 
-QVariant PdSettings::accessValue(const QString &key) const
+NotificationSettings *PdSettings::notTrackingNotification() const
 {
-    const QVariant value = m_store->value(key);
-    return value.isValid() ? value : m_registeredDefaults.value(key);
+    return m_objectFields->notTrackingNotification();
 }
 
-void PdSettings::writeValue(const QString &key, const QVariant &value)
+NotificationSettings *PdSettings::reminderNotification() const
 {
-    m_store->setValue(key, value);
-    m_fileSnapshot.insert(key, value);
-    flush();
+    return m_objectFields->reminderNotification();
 }
 
-void PdSettings::removeKeys(const QStringList &keys)
+ComputerEventSettings *PdSettings::eventSleepSettings() const
 {
-    for (const QString &key : keys) {
-        m_store->remove(key);
-        m_fileSnapshot.remove(key);
-    }
-    flush();
+    return m_objectFields->eventSleepSettings();
 }
 
-void PdSettings::flush()
+ComputerEventSettings *PdSettings::eventScreenSleepSettings() const
 {
-    m_store->sync();
-    if (m_store->status() == QSettings::NoError) {
-        m_writeError.clear();
-        restrictFileToUser();
-        return;
-    }
-    m_writeError = describeWriteFailure(m_store->fileName(), m_store->status());
-    qCWarning(lcSettings) << "Cannot write the settings file:" << m_writeError;
+    return m_objectFields->eventScreenSleepSettings();
 }
 
-// QSettings replaces the file with one made under the umask; the settings are the user's alone.
-void PdSettings::restrictFileToUser()
+ComputerEventSettings *PdSettings::eventScreensaverSettings() const
 {
-    const QString fileName = m_store->fileName();
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-        return;
-    PrivateFiles::makeFolder(QFileInfo(fileName).absolutePath());
-    PrivateFiles::restrictFile(fileName);
+    return m_objectFields->eventScreensaverSettings();
+}
+
+ComputerEventSettings *PdSettings::eventScreenLockedSettings() const
+{
+    return m_objectFields->eventScreenLockedSettings();
 }
 
 bool PdSettings::userNotificationsAvailable() const

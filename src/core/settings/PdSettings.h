@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ComputerEventSettings;
@@ -15,7 +16,9 @@ class Keychain;
 class LoginItem;
 class NotificationSettings;
 class QSettings;
+class SettingsStorage;
 class SettingsFileWatcher;
+class SettingsObjectFields;
 struct SettingDescription;
 
 // Typed access to the user's preferences in a QSettings store. The keys, their stored forms, defaults and
@@ -101,12 +104,25 @@ public:
     // ---- Values read once at creation ----
 
     // Length of the recent-activities list, 0..50.
-    int recentItemsCount() const;
-    void setRecentItemsCount(int count);
-    bool recentItemsOrderedByDate() const;
-    void setRecentItemsOrderedByDate(bool byDate);
-    bool recentItemsExcludeInvoiced() const;
-    void setRecentItemsExcludeInvoiced(bool exclude);
+    int recentItemsCount() const { return value(QStringLiteral("recentItemsCount")).toInt(); }
+    void setRecentItemsCount(int count) { store(QStringLiteral("recentItemsCount"), count); }
+    bool recentItemsOrderedByDate() const
+    {
+        return value(QStringLiteral("recentItemsOrderedBy")).toString() != u"text";
+    }
+    void setRecentItemsOrderedByDate(bool byDate)
+    {
+        store(QStringLiteral("recentItemsOrderedBy"),
+              byDate ? QStringLiteral("date") : QStringLiteral("text"));
+    }
+    bool recentItemsExcludeInvoiced() const
+    {
+        return value(QStringLiteral("recentItemsExcludeInvoiced")).toBool();
+    }
+    void setRecentItemsExcludeInvoiced(bool exclude)
+    {
+        store(QStringLiteral("recentItemsExcludeInvoiced"), exclude);
+    }
 
     // 1 Dock, 2 Dock & Statusbar, 3 Statusbar; anything else becomes 1.
     int appAppearance() const;
@@ -130,12 +146,27 @@ public:
     // Nothing clears the shortcut.
     void setGlobalHotKey(const std::optional<GlobalHotKey> &hotKey);
 
-    bool hideMainWindowOnStartTracking() const;
-    void setHideMainWindowOnStartTracking(bool on);
-    bool dontHideMainWindowOnStartTracking() const;
-    void setDontHideMainWindowOnStartTracking(bool on);
-    bool endCurrentActivityOnTrack() const;
-    void setEndCurrentActivityOnTrack(bool on);
+    bool hideMainWindowOnStartTracking() const
+    {
+        return value(QStringLiteral("hideMainWindowOnStartTracking")).toBool();
+    }
+    void setHideMainWindowOnStartTracking(bool on)
+    {
+        store(QStringLiteral("hideMainWindowOnStartTracking"), on);
+    }
+    bool dontHideMainWindowOnStartTracking() const
+    {
+        return value(QStringLiteral("dontHideMainWindowOnStartTracking")).toBool();
+    }
+    void setDontHideMainWindowOnStartTracking(bool on)
+    {
+        store(QStringLiteral("dontHideMainWindowOnStartTracking"), on);
+    }
+    bool endCurrentActivityOnTrack() const
+    {
+        return value(QStringLiteral("endCurrentActivityOnTrack")).toBool();
+    }
+    void setEndCurrentActivityOnTrack(bool on) { store(QStringLiteral("endCurrentActivityOnTrack"), on); }
 
     double reportWindowSidebarWidth() const;
     bool reportWindowSidebarCollapsed() const;
@@ -143,19 +174,22 @@ public:
 
     // The notice while nothing is tracked and the reminder while an activity runs. Their fields are
     // stored as soon as they change.
-    NotificationSettings *notTrackingNotification() const { return m_notTrackingNotification; }
-    NotificationSettings *reminderNotification() const { return m_reminderNotification; }
+    NotificationSettings *notTrackingNotification() const;
+    NotificationSettings *reminderNotification() const;
 
     // Stop and resume tracking on computer events.
-    ComputerEventSettings *eventSleepSettings() const { return m_eventSleepSettings; }
-    ComputerEventSettings *eventScreenSleepSettings() const { return m_eventScreenSleepSettings; }
-    ComputerEventSettings *eventScreensaverSettings() const { return m_eventScreensaverSettings; }
-    ComputerEventSettings *eventScreenLockedSettings() const { return m_eventScreenLockedSettings; }
+    ComputerEventSettings *eventSleepSettings() const;
+    ComputerEventSettings *eventScreenSleepSettings() const;
+    ComputerEventSettings *eventScreensaverSettings() const;
+    ComputerEventSettings *eventScreenLockedSettings() const;
 
     // ---- Values read from the store at each access ----
 
-    QString csvFieldSeparator() const;
-    void setCsvFieldSeparator(const QString &separator);
+    QString csvFieldSeparator() const { return value(QStringLiteral("csvFieldSeparator")).toString(); }
+    void setCsvFieldSeparator(const QString &separator)
+    {
+        store(QStringLiteral("csvFieldSeparator"), separator);
+    }
 
     // Export formats: the raw values of "csv_row_format" and "xml_properties" (the keys below only). The
     // export layer gives them meaning (ExportFormatSettings: getCSVFormat, setCSVFormat, getXMLFormat,
@@ -166,27 +200,69 @@ public:
     void setExportFormatValue(const QString &key, const QVariant &value);
 
     // 0 CSV, 1 XML; anything else reads as 0.
-    int defaultActivityExportFormat() const;
-    void setDefaultActivityExportFormat(int format);
+    int defaultActivityExportFormat() const
+    {
+        return value(QStringLiteral("default_activity_export_format")).toInt();
+    }
+    void setDefaultActivityExportFormat(int format)
+    {
+        store(QStringLiteral("default_activity_export_format"), format);
+    }
 
-    bool reportSidebarProjectsVisible() const;
-    void setReportSidebarProjectsVisible(bool visible);
-    bool reportSidebarTasksVisible() const;
-    void setReportSidebarTasksVisible(bool visible);
-    bool reportSidebarProjectsOrdered() const;
-    void setReportSidebarProjectsOrdered(bool ordered);
-    bool reportSidebarTasksOrdered() const;
-    void setReportSidebarTasksOrdered(bool ordered);
-    bool reportSidebarDynamicItems() const;
-    void setReportSidebarDynamicItems(bool dynamic);
+    bool reportSidebarProjectsVisible() const
+    {
+        return value(QStringLiteral("report_sidebar_projects_visible")).toBool();
+    }
+    void setReportSidebarProjectsVisible(bool visible)
+    {
+        store(QStringLiteral("report_sidebar_projects_visible"), visible);
+    }
+    bool reportSidebarTasksVisible() const
+    {
+        return value(QStringLiteral("report_sidebar_tasks_visible")).toBool();
+    }
+    void setReportSidebarTasksVisible(bool visible)
+    {
+        store(QStringLiteral("report_sidebar_tasks_visible"), visible);
+    }
+    bool reportSidebarProjectsOrdered() const
+    {
+        return value(QStringLiteral("report_sidebar_projects_ordered")).toBool();
+    }
+    void setReportSidebarProjectsOrdered(bool ordered)
+    {
+        store(QStringLiteral("report_sidebar_projects_ordered"), ordered);
+    }
+    bool reportSidebarTasksOrdered() const
+    {
+        return value(QStringLiteral("report_sidebar_tasks_ordered")).toBool();
+    }
+    void setReportSidebarTasksOrdered(bool ordered)
+    {
+        store(QStringLiteral("report_sidebar_tasks_ordered"), ordered);
+    }
+    bool reportSidebarDynamicItems() const
+    {
+        return value(QStringLiteral("reportSidebarDynamicItems")).toBool();
+    }
+    void setReportSidebarDynamicItems(bool dynamic)
+    {
+        store(QStringLiteral("reportSidebarDynamicItems"), dynamic);
+    }
 
     // 0 hours:minutes:seconds, 1 minutes, 2 decimal hours; anything else reads as 0.
-    int reportDurationFormat() const;
-    void setReportDurationFormat(int format);
-    bool reportFilterVisible() const;
-    void setReportFilterVisible(bool visible);
-    bool reportFilterToolbarVisible() const;
-    void setReportFilterToolbarVisible(bool visible);
+    int reportDurationFormat() const { return value(QStringLiteral("report_duration_format")).toInt(); }
+    void setReportDurationFormat(int format) { store(QStringLiteral("report_duration_format"), format); }
+    bool reportFilterVisible() const { return value(QStringLiteral("reportFilterVisible")).toBool(); }
+    void setReportFilterVisible(bool visible) { store(QStringLiteral("reportFilterVisible"), visible); }
+    bool reportFilterToolbarVisible() const
+    {
+        return value(QStringLiteral("reportFilterToolbarVisible")).toBool();
+    }
+    void setReportFilterToolbarVisible(bool visible)
+    {
+        store(QStringLiteral("reportFilterToolbarVisible"), visible);
+    }
 
     bool idleTimeoutDetection() const;
     void setIdleTimeoutDetection(bool on);
@@ -194,11 +270,11 @@ public:
     int idleTimeoutInterval() const;
     void setIdleTimeoutInterval(int minutes);
     // 1 or 2; setting any other value is ignored.
-    int defaultIdleAction() const;
-    void setDefaultIdleAction(int action);
+    int defaultIdleAction() const { return value(QStringLiteral("defaultIdleAction")).toInt(); }
+    void setDefaultIdleAction(int action) { store(QStringLiteral("defaultIdleAction"), action); }
 
-    QString lastActivityText() const;
-    void setLastActivityText(const QString &text);
+    QString lastActivityText() const { return value(QStringLiteral("lastActivityText")).toString(); }
+    void setLastActivityText(const QString &text) { store(QStringLiteral("lastActivityText"), text); }
 
     // 0 no sync, 1 Dropbox; anything else reads as 0.
     int syncMethod() const;
@@ -208,18 +284,18 @@ public:
     void setDropboxSyncInterval(int interval);
 
     // A null text stands for "none" and removes the key.
-    QString dropboxAccountName() const;
-    QString dropboxAccountID() const;
+    QString dropboxAccountName() const { return value(QStringLiteral("dropbox_account_name")).toString(); }
+    QString dropboxAccountID() const { return value(QStringLiteral("dropbox_account_id")).toString(); }
     void setDropboxConnectedAccountName(const QString &name, const QString &accountID);
-    QString dropboxHash() const;
-    void setDropboxHash(const QString &hash);
+    QString dropboxHash() const { return value(QStringLiteral("dropbox_hash")).toString(); }
+    void setDropboxHash(const QString &hash) { store(QStringLiteral("dropbox_hash"), hash); }
     // Invalid when none is stored.
-    QDateTime dropboxSyncDate() const;
-    void setDropboxSyncDate(const QDateTime &date);
+    QDateTime dropboxSyncDate() const { return value(QStringLiteral("dropbox_sync_date")).toDateTime(); }
+    void setDropboxSyncDate(const QDateTime &date) { store(QStringLiteral("dropbox_sync_date"), date); }
 
     // Opening the store skips model migrations when on.
-    bool skipMigrations() const;
-    void setSkipMigrations(bool skip);
+    bool skipMigrations() const { return value(QStringLiteral("skipMigrations")).toBool(); }
+    void setSkipMigrations(bool skip) { store(QStringLiteral("skipMigrations"), skip); }
 
     // ---- Any setting of the table, by key ----
 
@@ -232,7 +308,7 @@ public:
     void setValue(const QString &key, const QVariant &typed);
 
     // Why the last write did not reach the settings file ("cannot write to ..."); empty when it did.
-    QString writeError() const { return m_writeError; }
+    QString writeError() const;
 
     // Follows changes that other programs (such as `pendulo settings`) make to the settings file.
     void watchFile();
@@ -289,20 +365,8 @@ Q_SIGNALS:
     void dropboxSyncIntervalChanged(int interval);
 
 private:
-    // A creation value held by one of the notification or computer-event objects.
-    struct ObjectField
-    {
-        std::function<QVariant()> get;
-        std::function<void(const QVariant &)> set;
-    };
-
-    void convertOldKeys();
     void readCreationValues();
-    void observeNotification(NotificationSettings *notification, const QString &keyPrefix);
-    void observeComputerEvent(ComputerEventSettings *event, const QString &keyPrefix);
-    void addObjectField(const QString &key, std::function<QVariant()> get,
-                        std::function<void(const QVariant &)> set);
-    void objectFieldChanged(const QString &key, const QVariant &value);
+    void objectFieldChanged(const QString &key, const QVariant &value, bool fromFile);
 
     // The typed setter shared by the settings without behaviour of their own.
     void store(const QString &key, const QVariant &requested);
@@ -311,39 +375,15 @@ private:
     QVariant accessValue(const SettingDescription &description) const;
     int availableNotificationType(int type) const;
     QVariant fileValueOnReload(const SettingDescription &description, const QVariant &stored) const;
-
-    // The value held in the store itself; registered defaults do not count.
-    QVariant storedValue(const QString &key) const;
-    // The stored value, else the registered default.
-    QVariant accessValue(const QString &key) const;
-    void writeValue(const QString &key, const QVariant &value);
-    void removeKeys(const QStringList &keys);
-    void flush();
-    void restrictFileToUser();
-    void snapshotFile();
     bool userNotificationsAvailable() const;
 
-    QSettings *m_store;
+    std::unique_ptr<SettingsStorage> m_file;
     Platform m_platform;
-    QVariantMap m_registeredDefaults;
-    mutable QHash<QString, bool> m_boolCache;
     // The values read at creation, by key (the notification and computer-event fields live in their
     // objects).
     QHash<QString, QVariant> m_creationValues;
-    QHash<QString, ObjectField> m_objectFields;
-    // What the file held for every key of the table when this object last read or wrote it.
-    QHash<QString, QVariant> m_fileSnapshot;
-    // Set while values read from the file are handed to the notification and computer-event objects.
-    bool m_applyingFile = false;
-    QString m_writeError;
+    SettingsObjectFields *m_objectFields;
     SettingsFileWatcher *m_fileWatcher = nullptr;
-
-    NotificationSettings *m_notTrackingNotification;
-    NotificationSettings *m_reminderNotification;
-    ComputerEventSettings *m_eventSleepSettings;
-    ComputerEventSettings *m_eventScreenSleepSettings;
-    ComputerEventSettings *m_eventScreensaverSettings;
-    ComputerEventSettings *m_eventScreenLockedSettings;
 
     mutable QMutex m_lastSyncTimeMutex;
     QDateTime m_lastSyncTime;

@@ -90,18 +90,19 @@ std::unique_ptr<ObjectStore> StoreController::openStore()
     else if (!runMigrations())
         return nullptr;
 
-    PdError error;
-    auto opened = ObjectStore::open(storeFilePath(), m_clock, &error);
+    PdResult<std::unique_ptr<ObjectStore>> opened = ObjectStore::open(storeFilePath(), m_clock);
     if (!opened) {
+        const PdError &error = opened.error();
         present(error);
         qCWarning(lcStorage).noquote()
             << QStringLiteral("Error occurred while adding store coordinator: %1; %2")
                    .arg(storeFilePath(), error.description);
         return nullptr;
     }
-    opened->setOrderedByHand(EntityType::Project, m_settings.reportSidebarProjectsOrdered());
-    opened->setOrderedByHand(EntityType::Task, m_settings.reportSidebarTasksOrdered());
-    return opened;
+    std::unique_ptr<ObjectStore> store = std::move(opened).value();
+    store->setOrderedByHand(EntityType::Project, m_settings.reportSidebarProjectsOrdered());
+    store->setOrderedByHand(EntityType::Task, m_settings.reportSidebarTasksOrdered());
+    return store;
 }
 
 bool StoreController::prepareDatabaseFolder()
@@ -176,8 +177,8 @@ StoreController::TerminateReply StoreController::applicationShouldTerminate(cons
     if (!context.hasChanges())
         return TerminateReply::TerminateNow;
 
-    PdError error;
-    if (context.save(&error))
+    const PdError error = context.save().error();
+    if (!error)
         return TerminateReply::TerminateNow;
 
     m_lastError = error;

@@ -28,6 +28,13 @@
 
 namespace {
 
+PdError readFailure(const std::exception &e)
+{
+    return PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
+                         QCoreApplication::translate("Context", "Reading the store failed: %1")
+                             .arg(QString::fromUtf8(e.what())));
+}
+
 QVariantList readValues(SQLite::Statement &query, int firstColumn, int count)
 {
     QVariantList values;
@@ -185,12 +192,12 @@ StoredObject *Context::objectWithId(const ObjectId &id)
         return nullptr;
     if (StoredObject *loaded = m_registered.value(id))
         return loaded;
-    const QList<StoredObject *> found =
+    const PdResult<QList<StoredObject *>> found =
         fetchObjects(id.entity, {QStringLiteral("id = ?"), {QVariant::fromValue(id.rowId)}, {}, 1});
-    return found.value(0);
+    return found ? found->value(0) : nullptr;
 }
 
-QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchRequest &request, PdError *error)
+PdResult<QList<StoredObject *>> Context::fetchObjects(EntityType entity, const FetchRequest &request)
 {
     QList<StoredObject *> result;
     QString sql = EntityTable::of(entity).select;
@@ -212,16 +219,12 @@ QList<StoredObject *> Context::fetchObjects(EntityType entity, const FetchReques
         }
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Fetching %s failed: %s", EntityTable::of(entity).name, e.what());
-        if (error)
-            *error = PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
-                                   QCoreApplication::translate("Context", "Reading the store failed: %1")
-                                       .arg(QString::fromUtf8(e.what())));
-        return {};
+        return readFailure(e);
     }
     return result;
 }
 
-qint64 Context::count(EntityType entity, const QString &where, const QVariantList &arguments, PdError *error)
+PdResult<qint64> Context::count(EntityType entity, const QString &where, const QVariantList &arguments)
 {
     QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(EntityTable::of(entity).name));
     if (!where.isEmpty())
@@ -230,14 +233,10 @@ qint64 Context::count(EntityType entity, const QString &where, const QVariantLis
         SQLite::Statement query(*m_database, sql.toStdString());
         SqlValues::bindAll(query, arguments);
         query.executeStep();
-        return query.getColumn(0).getInt64();
+        return qint64(query.getColumn(0).getInt64());
     } catch (const std::exception &e) {
         qCWarning(lcStore, "Counting %s failed: %s", EntityTable::of(entity).name, e.what());
-        if (error)
-            *error = PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
-                                   QCoreApplication::translate("Context", "Reading the store failed: %1")
-                                       .arg(QString::fromUtf8(e.what())));
-        return -1;
+        return readFailure(e);
     }
 }
 
@@ -285,7 +284,7 @@ QList<qint64> Context::taskRowIdsOfActivity(qint64 activityRowId)
 
 Activity *Context::activityWithUid(const QString &uid)
 {
-    return fetch<Activity>({QStringLiteral("uid = ?"), {uid}, QStringLiteral("id"), 1}).value(0);
+    return fetch<Activity>({QStringLiteral("uid = ?"), {uid}, QStringLiteral("id"), 1}).valueOr({}).value(0);
 }
 
 QList<StoredObject *> Context::registeredObjects(EntityType entity) const
@@ -411,16 +410,13 @@ PdError Context::validatePending()
     return pending;
 }
 
-bool Context::save(PdError *error)
+PdResult<void> Context::save()
 {
     if (!hasChanges())
-        return true;
+        return PdResult<void>::success();
     runWillSaveHooks();
-    if (const PdError invalid = validatePending()) {
-        if (error)
-            *error = invalid;
-        return false;
-    }
+    if (const PdError invalid = validatePending())
+        return invalid;
     QList<StoredObject *> adopted;
     ContextWriter writer(*this);
     try {
@@ -446,18 +442,15 @@ bool Context::save(PdError *error)
             object->m_rowId = 0;
         const bool gone = dynamic_cast<const ContextWriter::ObjectGone *>(&e) != nullptr;
         qCWarning(lcStore, "Saving to %s failed: %s", qUtf8Printable(m_store.filePath()), e.what());
-        if (error) {
-            *error = PdError::make(
-                StoreErrors::domain,
-                gone ? StoreErrors::ObjectGone : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
-                QCoreApplication::translate("Context", "The changes could not be saved to “%1”: %2")
-                    .arg(m_store.filePath(), QString::fromUtf8(e.what())));
-        }
-        return false;
+        return PdError::make(StoreErrors::domain,
+                             gone ? StoreErrors::ObjectGone
+                                  : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
+                             QCoreApplication::translate("Context", "The changes could not be saved to “%1”: %2")
+                                 .arg(m_store.filePath(), QString::fromUtf8(e.what())));
     }
     const SaveNotification notification = finishSave(adopted);
     m_store.announceSave(notification);
-    return true;
+    return PdResult<void>::success();
 }
 
 SaveNotification Context::finishSave(const QList<StoredObject *> &adopted)

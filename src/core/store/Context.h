@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PdError.h"
+#include "core/PdResult.h"
 #include "core/store/ObjectId.h"
 #include "core/store/SaveNotification.h"
 #include "core/store/StatementCache.h"
@@ -74,8 +75,8 @@ public:
     void deleteObject(StoredObject *object);
 
     // Before-save hooks, validation, then one transaction. On failure nothing is written, the pending
-    // changes stay, and `error` (if given) says why.
-    bool save(PdError *error = nullptr);
+    // changes stay, and the error says why.
+    PdResult<void> save();
     // Drops every pending change: new objects become invalid, changed and deleted ones are re-read.
     void rollback();
     bool hasChanges() const;
@@ -91,19 +92,18 @@ public:
 
     // Saved records matching the request (objects already loaded keep their pending changes; objects
     // marked for deletion are left out; unsaved new objects are not searched).
-    // A failed fetch gives an empty list and sets `error`.
-    template <class T> QList<T *> fetch(const FetchRequest &request = {}, PdError *error = nullptr)
+    template <class T> PdResult<QList<T *>> fetch(const FetchRequest &request = {})
     {
+        PdResult<QList<StoredObject *>> objects = fetchObjects(T::entityType, request);
+        if (!objects)
+            return objects.error();
         QList<T *> result;
-        const QList<StoredObject *> objects = fetchObjects(T::entityType, request, error);
-        result.reserve(objects.size());
-        for (StoredObject *object : objects)
+        result.reserve(objects->size());
+        for (StoredObject *object : std::as_const(*objects))
             result.append(static_cast<T *>(object));
         return result;
     }
-    // -1 when the count fails.
-    qint64 count(EntityType entity, const QString &where = {}, const QVariantList &arguments = {},
-                 PdError *error = nullptr);
+    PdResult<qint64> count(EntityType entity, const QString &where = {}, const QVariantList &arguments = {});
 
     // Case-insensitive (Unicode case folding) lookup of a project or task by name, including unsaved
     // new ones; null when none exists.
@@ -143,8 +143,7 @@ private:
     // A new object of the entity, pending until the next save.
     StoredObject *insertObject(EntityType entity);
     StoredObject *loadedOrNew(EntityType entity, qint64 rowId, const QVariantList &values);
-    QList<StoredObject *> fetchObjects(EntityType entity, const FetchRequest &request,
-                                       PdError *error = nullptr);
+    PdResult<QList<StoredObject *>> fetchObjects(EntityType entity, const FetchRequest &request);
     StatementCache::Lease statement(std::string_view sql);
     std::optional<qint64> maxTagPosition(EntityType entity) { return m_tagNames.maxPosition(entity); }
     QList<qint64> taskRowIdsOfActivity(qint64 activityRowId);

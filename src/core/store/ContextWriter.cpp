@@ -54,8 +54,8 @@ QStringList ContextWriter::dropActivityIndexesForBulkInsert(const QList<StoredOb
     });
     if (inserts < BulkInsertSize)
         return {};
-    const qint64 stored = m_context.count(EntityType::Activity);
-    if (stored < 0 || stored > inserts)
+    const PdResult<qint64> stored = m_context.count(EntityType::Activity);
+    if (!stored || *stored > inserts)
         return {};
     QStringList names;
     QStringList statements;

@@ -250,19 +250,17 @@ void registerMetaTypes()
 
 } // namespace
 
-std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, PdError *error)
+PdResult<std::unique_ptr<ObjectStore>> ObjectStore::open(const QString &filePath)
 {
-    return open(filePath, Clock::system(), error);
+    return open(filePath, Clock::system());
 }
 
-std::unique_ptr<ObjectStore> ObjectStore::open(const QString &filePath, Clock &clock, PdError *error)
+PdResult<std::unique_ptr<ObjectStore>> ObjectStore::open(const QString &filePath, Clock &clock)
 {
     registerMetaTypes();
-    auto fail = [&](const PdError &failure) -> std::unique_ptr<ObjectStore> {
+    auto fail = [](const PdError &failure) -> PdResult<std::unique_ptr<ObjectStore>> {
         qCWarning(lcStore, "%s", qUtf8Printable(failure.description));
-        if (error)
-            *error = failure;
-        return nullptr;
+        return failure;
     };
     const QFileInfo info(filePath);
     if (info.exists() && !info.isFile())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PdError.h"
+#include "core/PdResult.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectId.h"
 #include "core/store/SaveNotification.h"
@@ -26,8 +27,8 @@ public:
     // naming it and stays untouched. SQLite's full integrity check runs only when the store was not
     // closed cleanly last time (see SessionMarker), so opening costs the same at any size. The clock
     // gives "now" to new records and tombstones.
-    static std::unique_ptr<ObjectStore> open(const QString &filePath, PdError *error = nullptr);
-    static std::unique_ptr<ObjectStore> open(const QString &filePath, Clock &clock, PdError *error = nullptr);
+    static PdResult<std::unique_ptr<ObjectStore>> open(const QString &filePath);
+    static PdResult<std::unique_ptr<ObjectStore>> open(const QString &filePath, Clock &clock);
     ~ObjectStore() override;
 
     // How many full integrity checks opening stores has run in this process.

@@ -38,20 +38,12 @@ const QString startsInMonth = QStringLiteral("time_from >= ? AND time_from < ?")
 
 template <class T> PdResult<QList<T *>> SyncRecords::fetch(const FetchRequest &request)
 {
-    PdError error;
-    QList<T *> records = m_context.fetch<T>(request, &error);
-    if (error)
-        return error;
-    return records;
+    return m_context.fetch<T>(request);
 }
 
 PdResult<qint64> SyncRecords::count(EntityType entity, const QString &where, const QVariantList &arguments)
 {
-    PdError error;
-    const qint64 counted = m_context.count(entity, where, arguments, &error);
-    if (counted < 0)
-        return error;
-    return counted;
+    return m_context.count(entity, where, arguments);
 }
 
 QString SyncRecords::deletedIndexName()

@@ -111,7 +111,8 @@ StoredObject *TagNames::storedNamed(EntityType entity, const QString &key)
             return known;
     }
     const QList<StoredObject *> stored =
-        m_context.fetchObjects(entity, {QStringLiteral("name_key = ?"), {key}, QStringLiteral("id"), -1});
+        m_context.fetchObjects(entity, {QStringLiteral("name_key = ?"), {key}, QStringLiteral("id"), -1})
+            .valueOr({});
     for (StoredObject *object : stored) {
         if (static_cast<TagEntity *>(object)->nameKey() == key) {
             if (m_saveHooksRunning)

@@ -231,7 +231,7 @@ QString ActivityEditing::checkBefore(const ActivityChange &change, Activity **cu
 void ActivityEditing::removeTombstones(const QString &uid)
 {
     const QList<DeletedActivity *> tombstones =
-        m_context.fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, {}, -1});
+        m_context.fetch<DeletedActivity>({QStringLiteral("uid = ?"), {uid}, {}, -1}).valueOr({});
     for (DeletedActivity *tombstone : tombstones)
         m_context.deleteObject(tombstone);
 }
@@ -297,8 +297,8 @@ ActivityEditing::Outcome ActivityEditing::apply(const ActivityChangeSet &changes
             return failed(message);
         }
     }
-    PdError error;
-    if (!m_context.save(&error)) {
+    const PdError error = m_context.save().error();
+    if (error) {
         qCWarning(lcTracking, "Saving edited activities failed: %s", qUtf8Printable(error.toString()));
         m_context.rollback();
         return failed(error.failureReason.isEmpty() ? error.description : error.failureReason);

@@ -84,8 +84,8 @@ bool ActivityManager::saveActivity(const QString &text, const QDateTime &from, c
     activity->setTimeFrom(from);
     activity->setTimeTo(to);
     activity->setModifiedAt(m_clock.now());
-    PdError error;
-    if (!context->save(&error)) {
+    const PdError error = context->save().error();
+    if (error) {
         qCWarning(lcTracking, "Saving a new activity failed: %s", qUtf8Printable(error.toString()));
         if (message)
             *message = translated(saveFailedMessage);
@@ -121,8 +121,8 @@ void ActivityManager::touchCurrentActivity()
     m_currentActivity->setModifiedAt(now);
     m_currentActivity->setTimeTo(now);
     applyOrderingSettings();
-    PdError error;
-    if (!m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (error)
         qCWarning(lcTracking, "Saving the touched activity failed: %s", qUtf8Printable(error.toString()));
 }
 
@@ -145,8 +145,8 @@ void ActivityManager::stopCurrentActivityAt(const QDateTime &at, bool continueTr
     if (!activity->timeTo().isValid() || activity->timeTo() < activity->timeFrom().addSecs(1))
         activity->setTimeTo(activity->timeFrom().addSecs(1));
     applyOrderingSettings();
-    PdError error;
-    if (!m_context.save(&error))
+    const PdError error = m_context.save().error();
+    if (error)
         qCWarning(lcTracking, "Saving the stopped activity failed: %s", qUtf8Printable(error.toString()));
     Q_EMIT activityManagerStopped(this);
     if (continueTracking)
@@ -262,9 +262,11 @@ QList<Activity *> ActivityManager::todaysActivities()
 {
     // Half-open day, so that a start in the last second of the day counts too.
     const QDate today = m_clock.now().toLocalTime().date();
-    return m_context.fetch<Activity>(
-        {QStringLiteral("time_from >= ? AND time_from < ?"),
-         {SqlValues::fromDate(today.startOfDay()), SqlValues::fromDate(today.addDays(1).startOfDay())},
-         QStringLiteral("time_from DESC"),
-         -1});
+    return m_context
+        .fetch<Activity>(
+            {QStringLiteral("time_from >= ? AND time_from < ?"),
+             {SqlValues::fromDate(today.startOfDay()), SqlValues::fromDate(today.addDays(1).startOfDay())},
+             QStringLiteral("time_from DESC"),
+             -1})
+        .valueOr({});
 }

@@ -67,6 +67,7 @@ QString DesktopFixture::currentText() const
 
 QList<Activity *> DesktopFixture::stored() const
 {
-    return delegate->managedObjectContext()->fetch<Activity>(
-        FetchRequest{{}, {}, QStringLiteral("time_from"), -1});
+    return delegate->managedObjectContext()
+        ->fetch<Activity>(FetchRequest{{}, {}, QStringLiteral("time_from"), -1})
+        .value();
 }

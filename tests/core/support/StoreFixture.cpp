@@ -16,7 +16,7 @@ void StoreFixture::reopen()
 {
     m_store.reset();
     PdError error;
-    m_store = ObjectStore::open(path(), m_clock, &error);
+    m_store = ObjectStore::open(path(), m_clock).valueReportingTo(&error);
     if (!m_store)
         qFatal("Opening the test store failed: %s", qPrintable(error.description));
 }
@@ -35,8 +35,8 @@ Activity *StoreFixture::saveActivity(Context &context, const QString &text, cons
                                      const QDateTime &to)
 {
     Activity *activity = makeActivity(context, text, from, to);
-    PdError error;
-    if (!context.save(&error))
+    const PdError error = context.save().error();
+    if (error)
         qWarning("Saving the fixture activity failed: %s", qPrintable(error.toString()));
     return activity;
 }

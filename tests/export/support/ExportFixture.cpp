@@ -10,7 +10,8 @@ ExportFixture::ExportFixture(const QDateTime &now)
     : m_clock(now)
 {
     PdError error;
-    m_store = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock, &error);
+    m_store =
+        ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), m_clock).valueReportingTo(&error);
     if (!m_store)
         qFatal("Cannot open the test store: %s", qPrintable(error.toString()));
 }
@@ -32,8 +33,8 @@ Activity *ExportFixture::addActivity(const QString &text, const QDateTime &from,
                                      bool invoiced, const QString &uid)
 {
     Activity *activity = makeActivity(context(), text, from, to, invoiced, uid);
-    PdError error;
-    if (!context().save(&error))
+    const PdError error = context().save().error();
+    if (error)
         qFatal("Cannot save a test activity: %s", qPrintable(error.toString()));
     return activity;
 }

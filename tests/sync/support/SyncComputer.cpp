@@ -20,7 +20,8 @@ SyncComputer::SyncComputer(const QString &folder, std::shared_ptr<InMemoryRemote
 {
     QDir().mkpath(folder);
     PdError error;
-    m_store = ObjectStore::open(QDir(folder).filePath(QStringLiteral("storedata")), clock, &error);
+    m_store =
+        ObjectStore::open(QDir(folder).filePath(QStringLiteral("storedata")), clock).valueReportingTo(&error);
     if (!m_store)
         qFatal("Cannot open the store in %s: %s", qPrintable(folder), qPrintable(error.toString()));
 }
@@ -64,8 +65,8 @@ Activity *SyncComputer::addActivity(const QString &text, const QDateTime &from, 
     activity->setText(text);
     activity->setTimeFrom(from);
     activity->setTimeTo(to);
-    PdError error;
-    if (!context().save(&error))
+    const PdError error = context().save().error();
+    if (error)
         qFatal("Saving a new activity failed: %s", qPrintable(error.toString()));
     return activity;
 }
@@ -82,8 +83,8 @@ void SyncComputer::edit(const QString &uid, const std::function<void(Activity *)
         qFatal("No activity %s to edit", qPrintable(uid));
     change(found);
     found->setModifiedAt(m_clock.now());
-    PdError error;
-    if (!context().save(&error))
+    const PdError error = context().save().error();
+    if (error)
         qFatal("Saving an edit failed: %s", qPrintable(error.toString()));
 }
 
@@ -93,15 +94,15 @@ void SyncComputer::remove(const QString &uid)
     if (!found)
         qFatal("No activity %s to delete", qPrintable(uid));
     DeletedActivity::deleteActivity(found, context());
-    PdError error;
-    if (!context().save(&error))
+    const PdError error = context().save().error();
+    if (error)
         qFatal("Saving a deletion failed: %s", qPrintable(error.toString()));
 }
 
 QStringList SyncComputer::snapshot()
 {
     QStringList lines;
-    for (const Activity *activity : context().fetch<Activity>()) {
+    for (const Activity *activity : context().fetch<Activity>().value()) {
         lines.append(QStringLiteral("%1|%2|%3|%4|%5")
                          .arg(activity->uid(), activity->text())
                          .arg(DateHelpers::flooredSeconds(activity->timeFrom()))
