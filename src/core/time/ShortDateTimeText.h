@@ -5,11 +5,13 @@
 #include <QHash>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // The system locale's short date and time of moments in local time, as Activity::dateStr writes them,
-// for long lists: the locale's format is read once, and the text of each day and of each time of day is
-// made once. Where the locale's short format is not its date and time formats joined by a space (or
-// names the time zone), every moment is formatted in full.
+// for long lists: the locale's formats are read once, the text of each day is made once, and so is the
+// text of each minute of the day (with the seconds, where the format shows them, put in between).
+// Each shortcut is taken only when it gives the whole format's text for a set of sample moments;
+// otherwise every moment is formatted in full.
 class ShortDateTimeText
 {
 public:
@@ -19,16 +21,28 @@ public:
     QString text(const QDateTime &moment);
 
 private:
+    enum class Mode
+    {
+        Whole,             // every moment formatted in full
+        MinutesAndSeconds, // the time's pieces without seconds per minute, the seconds per second
+        Seconds,           // the time per second of the day
+    };
+
+    bool tryMode(Mode mode);
     QString dateText(QDate date);
     QString timeText(QTime time);
 
     const QLocale m_locale = QLocale::system();
     QString m_dateFormat;
     QString m_timeFormat;
-    bool m_inParts = false;
-    // Only seconds the time format shows tell times apart; milliseconds are never cached.
-    bool m_timeShowsSeconds = true;
+    Mode m_mode = Mode::Whole;
+    // The time format cut at its runs of seconds letters: pieces, then the runs between them.
+    QStringList m_timePieces;
+    QStringList m_secondsRuns;
     QHash<QDate, QString> m_dates;
-    // Indexed by the second (or minute) of the day.
+    // Per minute of the day: the text of each piece; per run and second: its text.
+    QList<QStringList> m_minutes;
+    QList<QStringList> m_seconds;
+    // Per second of the day, in Seconds mode.
     QList<QString> m_times;
 };
