@@ -121,7 +121,11 @@ void ReportTableWriter::appendCell(const QString &cell, qsizetype column)
 {
     m_widths[column] = std::max(m_widths.at(column), cell.size());
     const qsizetype start = m_cells.size();
-    m_cells.resize(start + qsizetype(sizeof(quint32)) + m_encoder.requiredSpace(cell.size()));
+    const qsizetype needed = start + qsizetype(sizeof(quint32)) + m_encoder.requiredSpace(cell.size());
+    // Grown by doubling: resize() alone would allocate no more than asked, and copy every time.
+    if (needed > m_cells.capacity())
+        m_cells.reserve(std::max(needed, 2 * m_cells.capacity()));
+    m_cells.resize(needed);
     char *const bytes = m_cells.data() + start + sizeof(quint32);
     const char *const end = m_encoder.appendToBuffer(bytes, cell);
     const auto length = quint32(end - bytes);

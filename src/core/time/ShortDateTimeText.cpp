@@ -78,17 +78,23 @@ bool ShortDateTimeText::tryMode(Mode mode)
     return same;
 }
 
-QString ShortDateTimeText::text(const QDateTime &moment)
+const QString &ShortDateTimeText::text(const QDateTime &moment)
 {
+    m_text.clear();
     if (!moment.isValid())
-        return {};
+        return m_text;
     const QDateTime local = moment.toLocalTime();
-    if (m_mode == Mode::Whole)
-        return m_locale.toString(local, QLocale::ShortFormat);
-    return dateText(local.date()) + u' ' + timeText(local.time());
+    if (m_mode == Mode::Whole) {
+        m_text = m_locale.toString(local, QLocale::ShortFormat);
+        return m_text;
+    }
+    m_text += dateText(local.date());
+    m_text += u' ';
+    appendTimeText(local.time());
+    return m_text;
 }
 
-QString ShortDateTimeText::dateText(QDate date)
+const QString &ShortDateTimeText::dateText(QDate date)
 {
     auto found = m_dates.constFind(date);
     if (found == m_dates.constEnd())
@@ -96,7 +102,7 @@ QString ShortDateTimeText::dateText(QDate date)
     return *found;
 }
 
-QString ShortDateTimeText::timeText(QTime time)
+void ShortDateTimeText::appendTimeText(QTime time)
 {
     const int second = time.second();
     if (m_mode == Mode::Seconds) {
@@ -105,7 +111,8 @@ QString ShortDateTimeText::timeText(QTime time)
         QString &text = m_times[time.msecsSinceStartOfDay() / 1000];
         if (text.isNull())
             text = m_locale.toString(QTime(time.hour(), time.minute(), second), m_timeFormat);
-        return text;
+        m_text += text;
+        return;
     }
 
     if (m_minutes.isEmpty()) {
@@ -118,15 +125,14 @@ QString ShortDateTimeText::timeText(QTime time)
         for (const QString &piece : std::as_const(m_timePieces))
             pieces.append(m_locale.toString(minute, piece));
     }
-    QString text = pieces.constFirst();
+    m_text += pieces.constFirst();
     for (qsizetype run = 0; run < m_secondsRuns.size(); ++run) {
         QStringList &seconds = m_seconds[run];
         if (seconds.isEmpty()) {
             for (int s = 0; s < 60; ++s)
                 seconds.append(m_locale.toString(QTime(0, 0, s), m_secondsRuns.at(run)));
         }
-        text += seconds.at(second);
-        text += pieces.at(run + 1);
+        m_text += seconds.at(second);
+        m_text += pieces.at(run + 1);
     }
-    return text;
 }

@@ -17,8 +17,8 @@ class ShortDateTimeText
 public:
     ShortDateTimeText();
 
-    // Empty text for an invalid moment.
-    QString text(const QDateTime &moment);
+    // Empty text for an invalid moment. The text stays valid until the next call.
+    const QString &text(const QDateTime &moment);
 
 private:
     enum class Mode
@@ -29,8 +29,8 @@ private:
     };
 
     bool tryMode(Mode mode);
-    QString dateText(QDate date);
-    QString timeText(QTime time);
+    const QString &dateText(QDate date);
+    void appendTimeText(QTime time);
 
     const QLocale m_locale = QLocale::system();
     QString m_dateFormat;
@@ -45,4 +45,5 @@ private:
     QList<QStringList> m_seconds;
     // Per second of the day, in Seconds mode.
     QList<QString> m_times;
+    QString m_text;
 };
