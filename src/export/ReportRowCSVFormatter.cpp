@@ -4,7 +4,9 @@
 #include "export/ActivityCSVFormatter.h"
 #include "export/DateFormatterCache.h"
 
-// One date field's formatter, with the texts already made for days or times of day.
+// One date field's formatter, with the texts already made for days. (Times of day are not kept: the
+// patterns write their numbers cheaply, and a table of every second of the day costs more in cache
+// misses than it saves.)
 class ReportRowCSVFormatter::DateColumn
 {
 public:
@@ -23,7 +25,6 @@ public:
         case ActivityDateFormatter::Dependence::Day:
             return dayText(local);
         case ActivityDateFormatter::Dependence::TimeOfDay:
-            return timeOfDayText(local);
         case ActivityDateFormatter::Dependence::Moment:
             break;
         }
@@ -40,21 +41,9 @@ private:
         return *found;
     }
 
-    QString timeOfDayText(const QDateTime &local)
-    {
-        if (m_times.isEmpty())
-            m_times.resize(24 * 60 * 60);
-        QString &text = m_times[local.time().msecsSinceStartOfDay() / 1000];
-        if (text.isNull())
-            text = m_formatter->stringFromLocal(local);
-        return text;
-    }
-
     const std::shared_ptr<const ActivityDateFormatter> m_formatter;
     const ActivityDateFormatter::Dependence m_dependence;
     QHash<QDate, QString> m_days;
-    // Indexed by the second of the day.
-    QList<QString> m_times;
 };
 
 namespace {

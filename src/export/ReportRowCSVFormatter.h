@@ -12,7 +12,7 @@
 
 // CSV rows made from report rows rather than activities, for exports of long lists: the same text that
 // ActivityCSVFormatter writes for the activities of the rows. A date field's text is made once per local
-// day, or per local time of day, where it depends on nothing else. The date formatters are those of
+// day where it depends on nothing else. The date formatters are those of
 // DateFormatterCache at construction.
 class ReportRowCSVFormatter
 {
