@@ -1,3 +1,4 @@
+#include "GeneratedStore.h"
 #include "StoreGenerator.h"
 
 #include "core/report/ReportChartData.h"
@@ -27,27 +28,14 @@ namespace {
 const StoreGenerator::Parameters fullStore;
 const QSize chartSize(900, 640);
 
-class ChartStore
+class ChartStore : public GeneratedStore
 {
 public:
     ChartStore()
-    {
-        const QString path = m_folder.filePath(QStringLiteral("storedata"));
-        if (!StoreGenerator::copyCachedStore(fullStore, path))
-            qFatal("Copying the generated store failed");
-        PdError error;
-        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
-        if (!m_store)
-            qFatal("Opening the generated store failed: %s", qPrintable(error.description));
-    }
+        : GeneratedStore(fullStore)
+    {}
 
-    Context &context() { return m_store->mainContext(); }
-    QDate today() const { return m_clock.now().date(); }
-
-private:
-    QTemporaryDir m_folder;
-    FakeClock m_clock{StoreGenerator::endOfData().addDays(-3)};
-    std::unique_ptr<ObjectStore> m_store;
+    QDate today() { return clock().now().date(); }
 };
 
 ChartStore &chartStore()

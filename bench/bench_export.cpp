@@ -1,7 +1,9 @@
 #include "BenchmarkMain.h"
+#include "GeneratedStore.h"
 #include "StoreGenerator.h"
 
 #include "core/entities/Activity.h"
+#include "core/report/ReportFilter.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
 #include "export/ActivityExporter.h"
@@ -26,34 +28,21 @@ namespace {
 const StoreGenerator::Parameters fullStore;
 
 // The generated store (a private copy) with every activity loaded, oldest first.
-class LoadedStore
+class LoadedStore : public GeneratedStore
 {
 public:
     LoadedStore()
+        : GeneratedStore(fullStore, StoreGenerator::endOfData().addDays(1))
     {
-        const QString path = m_folder.filePath(QStringLiteral("storedata"));
-        if (!StoreGenerator::copyCachedStore(fullStore, path))
-            qFatal("Copying the generated store failed");
-        PdError error;
-        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
-        if (!m_store)
-            qFatal("Opening the generated store failed: %s", qPrintable(error.description));
-        m_activities =
-            m_store->mainContext().fetch<Activity>({QString(), {}, QStringLiteral("time_from, id")}).value();
+        m_activities = context().fetch<Activity>({QString(), {}, QStringLiteral("time_from, id")}).value();
         if (m_activities.size() != fullStore.activities)
             qFatal("Expected %d activities, found %lld", fullStore.activities,
                    qlonglong(m_activities.size()));
     }
 
     const QList<Activity *> &activities() const { return m_activities; }
-    QString filePath(const QString &name) const { return m_folder.filePath(name); }
-    QString storePath() const { return m_store->filePath(); }
-    FakeClock &clock() { return m_clock; }
 
 private:
-    QTemporaryDir m_folder;
-    FakeClock m_clock{StoreGenerator::endOfData().addDays(1)};
-    std::unique_ptr<ObjectStore> m_store;
     QList<Activity *> m_activities;
 };
 
@@ -94,6 +83,25 @@ void BM_ExportCSV(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(path).size());
 }
 BENCHMARK(BM_ExportCSV)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same columns read from the store and written as they are read (what `pendulo export --format csv
+// --period all` does), newest first.
+void BM_ExportCSVFromStore(benchmark::State &state)
+{
+    LoadedStore &store = loadedStore();
+    const QString path = store.filePath(QStringLiteral("streamed.csv"));
+    const QList<CSVTokenField> format = ExportFormatSettings::getDefaultCSVFormat();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QString message = ActivityExporter::exportCSV(store.context(), ReportFilter(), path, format,
+                                                            QStringLiteral(";"), &rows);
+        if (!message.isNull())
+            state.SkipWithError(qPrintable(message));
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_ExportCSVFromStore)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // sqlite3 writing the same columns of the same file as CSV (its own process, start-up included).
 void BM_Sqlite3CSV(benchmark::State &state)

@@ -1,10 +1,14 @@
+#include "GeneratedStore.h"
 #include "StoreGenerator.h"
 
+#include "cli/ReportTable.h"
+#include "cli/ReportTableWriter.h"
 #include "core/entities/Activity.h"
 #include "core/report/ReportQuery.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
+#include "core/time/PDDurationTransformer.h"
 #include "platform/fakes/FakeClock.h"
 #include "platform/linux/LocalTimeZone.h"
 #include "reports/ReportPeriodControl.h"
@@ -16,6 +20,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -24,45 +29,19 @@
 #include <memory>
 
 // The report on the generated 100 000-activity store: the query for a week, a month and everything;
+// the command line's table of everything (beside sqlite3 listing the same);
 // filling the table model with all of it; the window opening on "All" and answering a search; and
 // the re-query after one activity changed.
 namespace {
 
 const StoreGenerator::Parameters fullStore;
 
-// A private copy of the generated store (the re-query benchmark writes to it) and the settings.
-class ReportStore
-{
-public:
-    ReportStore()
-        : m_settingsFile(m_folder.filePath(QStringLiteral("Pendulo.conf")), QSettings::IniFormat)
-        , m_settings(&m_settingsFile)
-    {
-        const QString path = m_folder.filePath(QStringLiteral("storedata"));
-        if (!StoreGenerator::copyCachedStore(fullStore, path))
-            qFatal("Copying the generated store failed");
-        PdError error;
-        m_store = ObjectStore::open(path, m_clock).valueReportingTo(&error);
-        if (!m_store)
-            qFatal("Opening the generated store failed: %s", qPrintable(error.description));
-    }
-
-    Context &context() { return m_store->mainContext(); }
-    PdSettings &settings() { return m_settings; }
-    FakeClock &clock() { return m_clock; }
-
-private:
-    QTemporaryDir m_folder;
-    // The last days of the generated data.
-    FakeClock m_clock{StoreGenerator::endOfData().addDays(-3)};
-    QSettings m_settingsFile;
-    PdSettings m_settings;
-    std::unique_ptr<ObjectStore> m_store;
-};
+// A private copy of the generated store: the re-query benchmark writes to it.
+using ReportStore = GeneratedStore;
 
 ReportStore &reportStore()
 {
-    static ReportStore store;
+    static ReportStore store(fullStore);
     return store;
 }
 
@@ -100,6 +79,49 @@ BENCHMARK(BM_ReportQuery)
     ->Arg(int(ReportPeriod::Month))
     ->Arg(int(ReportPeriod::All))
     ->Unit(benchmark::kMillisecond);
+
+// `pendulo report --period all` without process start and store opening: every row read, formatted and
+// laid out as the text table (the text is counted, not printed).
+void BM_ReportTableAll(benchmark::State &state)
+{
+    const ReportFilter filter = filterFor(ReportPeriod::All);
+    const PDDurationTransformer durations(PDDurationTransformer::Formatted);
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        ReportTableWriter table(durations, false);
+        ReportQuery::forEachRow(reportStore().context(), filter,
+                                [&table](const ReportRow &row) { table.addRow(row); });
+        bytes = 0;
+        table.writeTable([&bytes](QByteArrayView piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(ReportTable::totalLine(table.totalSeconds(), durations));
+    }
+    state.SetItemsProcessed(state.iterations() * fullStore.activities);
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_ReportTableAll)->Unit(benchmark::kMillisecond);
+
+// sqlite3 listing the same columns of every activity in the same order, as its own process (start-up
+// included): the yardstick of the report of everything.
+void BM_Sqlite3ReportAll(benchmark::State &state)
+{
+    const QString query = QStringLiteral(
+        "SELECT strftime('%m/%d/%Y %H:%M', a.time_from, 'unixepoch', 'localtime'),"
+        " strftime('%m/%d/%Y %H:%M', a.time_to, 'unixepoch', 'localtime'),"
+        " CAST(a.time_to AS INTEGER) - CAST(a.time_from AS INTEGER), p.name,"
+        " (SELECT group_concat(t.name, ', ') FROM activity_task at JOIN task t ON t.id = at.task_id"
+        "  WHERE at.activity_id = a.id), a.text, a.is_invoiced"
+        " FROM activity a LEFT JOIN project p ON p.id = a.project_id ORDER BY a.time_from DESC, a.id DESC;");
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral("sqlite3"),
+                      {QStringLiteral("-readonly"), reportStore().storePath(), query});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0)
+            state.SkipWithError("sqlite3 failed");
+    }
+    state.SetItemsProcessed(state.iterations() * fullStore.activities);
+}
+BENCHMARK(BM_Sqlite3ReportAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The rows of "All" into the model and the first screen drawn.
 void BM_ModelFillAll(benchmark::State &state)

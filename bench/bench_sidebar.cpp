@@ -1,3 +1,4 @@
+#include "GeneratedStore.h"
 #include "StoreGenerator.h"
 
 #include "core/report/ReportPeriod.h"
@@ -30,34 +31,11 @@ namespace {
 
 const StoreGenerator::Parameters fullStore;
 
-class SidebarStore
-{
-public:
-    SidebarStore()
-        : m_settingsFile(m_folder.filePath(QStringLiteral("Pendulo.conf")), QSettings::IniFormat)
-        , m_settings(&m_settingsFile)
-    {
-        PdError error;
-        m_store = ObjectStore::open(StoreGenerator::cachedStore(fullStore), m_clock).valueReportingTo(&error);
-        if (!m_store)
-            qFatal("Opening the generated store failed: %s", qPrintable(error.description));
-    }
-
-    Context &context() { return m_store->mainContext(); }
-    PdSettings &settings() { return m_settings; }
-    QString folder() const { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-    FakeClock m_clock{StoreGenerator::endOfData().addDays(-3)};
-    QSettings m_settingsFile;
-    PdSettings m_settings;
-    std::unique_ptr<ObjectStore> m_store;
-};
+using SidebarStore = GeneratedStore;
 
 SidebarStore &sidebarStore()
 {
-    static SidebarStore store;
+    static SidebarStore store(fullStore);
     return store;
 }
 

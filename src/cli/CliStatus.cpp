@@ -21,4 +21,9 @@ void print(const QString &text)
     std::fflush(stdout);
 }
 
+void write(QByteArrayView utf8)
+{
+    std::fwrite(utf8.data(), 1, size_t(utf8.size()), stdout);
+}
+
 } // namespace CliStatus

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Exit statuses of the command line, and its one-line messages on stderr and output on stdout.
@@ -17,5 +18,7 @@ int fail(const QString &verb, const QString &message, int status);
 
 // Writes the text as it stands to stdout, in UTF-8.
 void print(const QString &text);
+// Writes UTF-8 bytes as they stand to stdout, buffered; the next print() flushes them.
+void write(QByteArrayView utf8);
 
 } // namespace CliStatus

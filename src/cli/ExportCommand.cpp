@@ -6,6 +6,7 @@
 #include "cli/VerbArguments.h"
 #include "core/report/ReportQuery.h"
 #include "export/ActivityExporter.h"
+#include "export/ExportFormatSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,20 +94,33 @@ int ExportCommand::run(const QStringList &arguments)
     if (!filterOptions.resolve(*context, &filter, &error))
         return CliStatus::fail(Verb, error, CliStatus::Failure);
 
-    PdError queryError;
-    const QList<Activity *> activities = ReportQuery::activities(*context, filter, &queryError);
-    if (queryError)
-        return CliStatus::fail(Verb, queryError.description, CliStatus::Failure);
-
     const int chosenFormat = format.value_or(session.settings().defaultActivityExportFormat());
-    const QString message = ActivityExporter::exportActivities(activities, output.absoluteFilePath(),
-                                                               chosenFormat, session.exportFormats());
+    qsizetype exported = 0;
+    QString message;
+    if (chosenFormat == ActivityExporter::CSV) {
+        // Written as the rows are read: no activity is loaded.
+        const ExportFormatSettings &formats = session.exportFormats();
+        PdError readError;
+        message =
+            ActivityExporter::exportCSV(*context, filter, output.absoluteFilePath(), formats.getCSVFormat(),
+                                        formats.csvSeparator(), &exported, &readError);
+        if (readError)
+            return CliStatus::fail(Verb, readError.description, CliStatus::Failure);
+    } else {
+        PdError queryError;
+        const QList<Activity *> activities = ReportQuery::activities(*context, filter, &queryError);
+        if (queryError)
+            return CliStatus::fail(Verb, queryError.description, CliStatus::Failure);
+        message = ActivityExporter::exportActivities(activities, output.absoluteFilePath(), chosenFormat,
+                                                     session.exportFormats());
+        exported = activities.size();
+    }
     if (!message.isNull())
         return CliStatus::fail(Verb,
                                QStringLiteral("%1 (%2)").arg(message, QDir::toNativeSeparators(outputPath)),
                                CliStatus::Failure);
     CliStatus::print(QStringLiteral("Exported %1 activities to %2\n")
-                         .arg(activities.size())
+                         .arg(exported)
                          .arg(QDir::toNativeSeparators(outputPath)));
     return CliStatus::Success;
 }

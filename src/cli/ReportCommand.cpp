@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/CliStatus.h"
 #include "cli/ReportTable.h"
+#include "cli/ReportTableWriter.h"
 #include "cli/VerbArguments.h"
 #include "core/report/ReportQuery.h"
 #include "core/time/PDDurationTransformer.h"
@@ -77,18 +78,18 @@ int ReportCommand::run(const QStringList &arguments)
     if (!filterOptions.resolve(*context, &filter, &error))
         return CliStatus::fail(Verb, error, CliStatus::Failure);
 
+    // Rows are formatted as they are read; only their text is kept until the column widths are known.
+    const PDDurationTransformer durations(durationFormat);
+    ReportTableWriter table(durations, verb.parser().isSet(uidsOption));
     PdError queryError;
-    const ReportRows rows = ReportQuery::rows(*context, filter, &queryError);
-    if (queryError)
+    if (!ReportQuery::forEachRow(
+            *context, filter, [&table](const ReportRow &row) { table.addRow(row); }, &queryError))
         return CliStatus::fail(Verb, queryError.description, CliStatus::Failure);
 
-    const PDDurationTransformer durations(durationFormat);
-    QString output;
-    if (!rows.isEmpty())
-        output += ReportTable::text(rows, durations, verb.parser().isSet(uidsOption));
+    if (table.rowCount() > 0)
+        table.writeTable([](QByteArrayView piece) { CliStatus::write(piece); });
     else
-        output += QStringLiteral("No activities.\n");
-    output += ReportTable::totalLine(rows, durations);
-    CliStatus::print(output);
+        CliStatus::write("No activities.\n");
+    CliStatus::print(ReportTable::totalLine(table.totalSeconds(), durations));
     return CliStatus::Success;
 }

@@ -22,6 +22,14 @@ public:
         ShortDate, // the locale's short date style, no time
     };
 
+    // What the text of a moment depends on, besides the locale and time zone the formatter was made with.
+    enum class Dependence
+    {
+        Day,       // only the local date (or nothing at all)
+        TimeOfDay, // only the local time of day, to the second
+        Moment,    // more (both, fractions of a second, the zone's offset or name)
+    };
+
     ActivityDateFormatter() = default;
     // A formatter with a pattern.
     ActivityDateFormatter(const QString &pattern, bool isEndTime, const QLocale &locale = QLocale::system());
@@ -33,7 +41,11 @@ public:
     Style style() const { return m_style; }
     QString pattern() const { return m_pattern.pattern(); }
 
+    Dependence dependence() const;
+
     QString stringFromDate(const QDateTime &moment) const;
+    // The same for a valid moment already in local time.
+    QString stringFromLocal(const QDateTime &local) const;
     // The activity's timeTo for an end formatter, its timeFrom otherwise.
     QString stringForActivity(const Activity &activity) const;
 

@@ -4,16 +4,19 @@
 #include "core/storage/PrivateFiles.h"
 
 #include "core/entities/Activity.h"
+#include "core/report/ReportQuery.h"
 #include "export/ActivityCSVFormatter.h"
 #include "export/ActivityFieldValue.h"
 #include "export/DateFormatterCache.h"
 #include "export/ExportFormatSettings.h"
+#include "export/ReportRowCSVFormatter.h"
 #include "export/XmlText.h"
 
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringEncoder>
 
 namespace {
 
@@ -43,6 +46,61 @@ QString ActivityExporter::exportCSV(const QList<Activity *> &activities, const Q
 {
     FormatterCacheReset reset;
     return writeAtomically(filePath, csvData(activities, format, separator)) ? QString() : CsvWriteFailed;
+}
+
+QString ActivityExporter::exportCSV(Context &context, const ReportFilter &filter, const QString &filePath,
+                                    const QList<CSVTokenField> &format, const QString &separator,
+                                    qsizetype *count, PdError *readError)
+{
+    FormatterCacheReset reset;
+    QSaveFile file(filePath);
+    const bool fresh = !QFile::exists(filePath);
+    if (!file.open(QIODevice::WriteOnly) || (fresh && !PrivateFiles::restrict(file))) {
+        qCWarning(lcExport, "Cannot write %s: %s", qUtf8Printable(filePath),
+                  qUtf8Printable(file.errorString()));
+        return CsvWriteFailed;
+    }
+
+    // Rows are gathered into pieces of about this size before they are written.
+    constexpr qsizetype pieceSize = 256 * 1024;
+    ReportRowCSVFormatter formatter(format, separator);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    QString line;
+    QByteArray piece;
+    qsizetype rows = 0;
+    bool written = true;
+    const auto writePiece = [&] {
+        written = written && file.write(piece) == piece.size();
+        piece.clear();
+    };
+    PdError queryError;
+    const bool read = ReportQuery::forEachRow(
+        context, filter,
+        [&](const ReportRow &row) {
+            line.clear();
+            if (rows++ > 0)
+                line += QLatin1StringView("\r\n");
+            formatter.appendRow(line, row);
+            piece += encoder.encode(line);
+            if (piece.size() >= pieceSize)
+                writePiece();
+        },
+        &queryError);
+    if (!read) {
+        file.cancelWriting();
+        if (readError)
+            *readError = queryError;
+        return queryError.description;
+    }
+    writePiece();
+    if (!written || !file.commit()) {
+        qCWarning(lcExport, "Writing %s failed: %s", qUtf8Printable(filePath),
+                  qUtf8Printable(file.errorString()));
+        return CsvWriteFailed;
+    }
+    if (count)
+        *count = rows;
+    return QString();
 }
 
 QString ActivityExporter::exportXML(const QList<Activity *> &activities, const QString &filePath,

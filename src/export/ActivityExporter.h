@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PdError.h"
 #include "export/CSVTokenField.h"
 
 #include <QByteArray>
@@ -7,7 +8,9 @@
 #include <QString>
 
 class Activity;
+class Context;
 class ExportFormatSettings;
+struct ReportFilter;
 
 // Writes activities to a CSV or XML file in the user's stored formats.
 class ActivityExporter
@@ -34,6 +37,13 @@ public:
 
     static QString exportCSV(const QList<Activity *> &activities, const QString &filePath,
                              const QList<CSVTokenField> &format, const QString &separator);
+    // The same CSV file for the rows the report lists for the filter (ReportQuery), read from the context's
+    // store and written as they are read, so that no list of them is held. On success `count` gets the
+    // number of rows written. When reading fails, no file is replaced and the message is the query's
+    // error's description, which `readError` gets.
+    static QString exportCSV(Context &context, const ReportFilter &filter, const QString &filePath,
+                             const QList<CSVTokenField> &format, const QString &separator,
+                             qsizetype *count = nullptr, PdError *readError = nullptr);
     static QString exportXML(const QList<Activity *> &activities, const QString &filePath,
                              const QList<CSVTokenField> &fields);
 

@@ -146,6 +146,16 @@ UnicodeDatePattern::UnicodeDatePattern(const QString &pattern)
     flushLiteral();
 }
 
+QString UnicodeDatePattern::fieldLetters() const
+{
+    QString letters;
+    for (const Part &part : m_parts) {
+        if (!part.letter.isNull() && !letters.contains(part.letter))
+            letters += part.letter;
+    }
+    return letters;
+}
+
 QString UnicodeDatePattern::format(const QDateTime &moment, const QLocale &locale) const
 {
     if (!moment.isValid())

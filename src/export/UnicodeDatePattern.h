@@ -20,6 +20,8 @@ public:
 
     QString pattern() const { return m_pattern; }
     bool isEmpty() const { return m_parts.isEmpty(); }
+    // The letters of the pattern's fields, each once, in the order they first appear.
+    QString fieldLetters() const;
 
     // The moment in the local time zone, rendered.
     QString format(const QDateTime &moment, const QLocale &locale = QLocale::system()) const;

@@ -306,6 +306,43 @@ private Q_SLOTS:
         QCOMPARE(ReportQuery::activitiesOf(context, rows), (QList<Activity *>{tagged, plain}));
     }
 
+    // Names are read apart from the rows: each row still gets its own project and tasks, and a renamed
+    // task shows its new name in the next query.
+    void rowsOfManyActivitiesCarryTheirOwnNames()
+    {
+        StoreFixture fixture;
+        Context &context = fixture.context();
+        const QStringList tasks{QStringLiteral("#dev"), QStringLiteral("#ops"), QStringLiteral("#Übung"),
+                                QStringLiteral("#qa"), QStringLiteral("#docs")};
+        QDateTime start = local(3, 1, 8);
+        for (int i = 0; i < 240; ++i) {
+            QString text = QStringLiteral("Work %1 @P%2").arg(i).arg(i % 7);
+            for (int t = 0; t < i % 4; ++t)
+                text += u' ' + tasks.at((i + t * 2) % tasks.size());
+            StoreFixture::makeActivity(context, text, start, start.addSecs(1800 + i));
+            start = start.addSecs(3 * 3600);
+        }
+        QVERIFY(context.save());
+        context.taskNamed(QStringLiteral("qa"))->setName(QStringLiteral("Quality"));
+        QVERIFY(context.save());
+
+        PdError error;
+        const QList<Activity *> activities = ReportQuery::activities(context, ReportFilter(), &error);
+        QVERIFY(!error);
+        qsizetype index = 0;
+        QVERIFY(ReportQuery::forEachRow(context, ReportFilter(), [&](const ReportRow &row) {
+            QVERIFY(index < activities.size());
+            const Activity *activity = activities.at(index++);
+            QCOMPARE(row.id, activity->objectId());
+            QCOMPARE(row.projectName, activity->project()->name());
+            QCOMPARE(row.tasksStr, activity->tasksStr());
+            QCOMPARE(row.durationSecs, activity->durationSecs());
+        }));
+        QCOMPARE(index, qsizetype(240));
+        // The newest one: "#docs #ops #qa".
+        QCOMPARE(query(context, ReportFilter()).constFirst().tasksStr, QStringLiteral("Quality, docs, ops"));
+    }
+
     void totals()
     {
         ReportRows rows(3);

@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 #include "core/entities/Activity.h"
+#include "core/report/ReportQuery.h"
 #include "core/settings/PdSettings.h"
 #include "core/store/Context.h"
 #include "export/ActivityCSVFormatter.h"
@@ -195,6 +196,82 @@ private Q_SLOTS:
                 QStringLiteral("01:30:00"), activities.at(i)->uid()};
             QCOMPARE(rows.at(i), expected);
         }
+    }
+
+    // The export read straight from the store writes what the export of the loaded activities writes,
+    // for every field code, over both clock changes of a year (a repeated and a skipped hour), sub-second
+    // ends and activities with several tasks.
+    void exportFromTheStoreEqualsTheExportOfTheActivities_data()
+    {
+        QTest::addColumn<QList<CSVTokenField>>("format");
+        QTest::addColumn<QString>("separator");
+
+        QList<CSVTokenField> dates;
+        for (const int code : {110, 111, 120, 121, 160, 161, 170, 171})
+            dates << CSVTokenField(0, 100, code);
+        for (int code = 200; code <= 205; ++code)
+            dates << CSVTokenField(0, 100, code) << CSVTokenField(0, 100, code + 50);
+        QList<CSVTokenField> others;
+        for (const int code : {300, 301, 302})
+            others << CSVTokenField(0, 200, code);
+        for (int code = 400; code <= 404; ++code)
+            others << CSVTokenField(0, 400, code);
+        QTest::newRow("default columns") << ExportFormatSettings::getDefaultCSVFormat() << ";";
+        QTest::newRow("every date code") << dates << "\t";
+        QTest::newRow("every other code") << others << ",";
+    }
+    void exportFromTheStoreEqualsTheExportOfTheActivities()
+    {
+        QFETCH(QList<CSVTokenField>, format);
+        QFETCH(QString, separator);
+        ExportFixture fixture;
+        const QStringList texts{QStringLiteral("Plan @Acme #dev #ops"),
+                                QStringLiteral("Call \"Bo\" @Beta #ops"), QStringLiteral("Write\r\nlines"),
+                                QStringLiteral("Üben @Ärger #übung #dev")};
+        // Every 5 h 17 min 13.4 s from mid-March to mid-November 2016, each lasting up to four hours.
+        QDateTime start = localTime(2016, 3, 20, 0, 0);
+        for (int i = 0; start < localTime(2016, 11, 15, 0, 0); ++i) {
+            const QDateTime end = start.addMSecs(600'000 + (i * 7'777'777LL) % 14'400'000);
+            ExportFixture::makeActivity(fixture.context(), texts.at(i % texts.size()), start, end,
+                                        i % 3 == 0);
+            start = start.addMSecs(19'033'400);
+        }
+        QVERIFY(fixture.context().save());
+
+        ReportFilter filter;
+        const QList<Activity *> activities = ReportQuery::activities(fixture.context(), filter);
+        QVERIFY(activities.size() > 1000);
+        const QString loadedPath = fixture.filePath(QStringLiteral("loaded.csv"));
+        QCOMPARE(ActivityExporter::exportCSV(activities, loadedPath, format, separator), QString());
+
+        const QString streamedPath = fixture.filePath(QStringLiteral("streamed.csv"));
+        qsizetype count = -1;
+        QCOMPARE(
+            ActivityExporter::exportCSV(fixture.context(), filter, streamedPath, format, separator, &count),
+            QString());
+        QCOMPARE(count, activities.size());
+        QCOMPARE(readAll(streamedPath), readAll(loadedPath));
+
+        // A filter that lists nothing gives an empty file.
+        filter.searchText = QStringLiteral("absent");
+        QCOMPARE(
+            ActivityExporter::exportCSV(fixture.context(), filter, streamedPath, format, separator, &count),
+            QString());
+        QCOMPARE(count, qsizetype(0));
+        QCOMPARE(readAll(streamedPath), QByteArray());
+    }
+
+    void exportFromTheStoreToAMissingFolderFails()
+    {
+        ExportFixture fixture;
+        fixture.addActivity(QStringLiteral("x"), localTime(2016, 3, 5, 9, 0), localTime(2016, 3, 5, 10, 0));
+        const QString path = fixture.filePath(QStringLiteral("missing/out.csv"));
+        PdError readError;
+        QCOMPARE(ActivityExporter::exportCSV(fixture.context(), ReportFilter(), path, {CSVTokenField()},
+                                             QStringLiteral(";"), nullptr, &readError),
+                 QStringLiteral("Failed to write CSV data to file!"));
+        QVERIFY(!readError);
+        QVERIFY(!QFile::exists(path));
     }
 };
 

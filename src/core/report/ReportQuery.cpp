@@ -145,50 +145,75 @@ QString textOf(const SQLite::Column &column)
     return QString::fromUtf8(static_cast<const char *>(column.getBlob()), column.getBytes());
 }
 
-// Task names arrive joined by a unit separator, in no particular order; shown sorted, distinct, with
-// ", " between them. Many rows share the same tasks, so the joined form is kept per raw value.
+// The names of every project or task, read in one pass when first needed.
+class TagNamesById
+{
+public:
+    TagNamesById(SQLite::Database &database, const char *table)
+        : m_database(database)
+        , m_table(table)
+    {}
+
+    // Null for an id with no record.
+    const QString *nameOf(qint64 id)
+    {
+        if (!m_loaded)
+            load();
+        const auto found = m_names.constFind(id);
+        return found == m_names.constEnd() ? nullptr : &*found;
+    }
+
+private:
+    void load()
+    {
+        m_loaded = true;
+        SQLite::Statement query(m_database, std::string("SELECT id, name FROM ") + m_table);
+        while (query.executeStep())
+            m_names.insert(query.getColumn(0).getInt64(), textOf(query.getColumn(1)));
+    }
+
+    SQLite::Database &m_database;
+    const char *m_table;
+    bool m_loaded = false;
+    QHash<qint64, QString> m_names;
+};
+
+// Task ids arrive as a comma-separated list; shown as the names sorted, distinct, with ", " between
+// them.
 class TasksStrings
 {
 public:
-    QString fromJoined(const SQLite::Column &column)
+    explicit TasksStrings(SQLite::Database &database)
+        : m_names(database, "task")
+    {}
+
+    QString fromIdList(const SQLite::Column &column)
     {
         if (column.isNull())
             return {};
-        // Looked up without copying the bytes; copied only when kept.
-        const QByteArray raw =
-            QByteArray::fromRawData(static_cast<const char *>(column.getBlob()), column.getBytes());
-        auto found = m_cache.constFind(raw);
-        if (found != m_cache.constEnd())
-            return *found;
-        QStringList names = QString::fromUtf8(raw).split(QChar(0x1F));
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        const QString joined = names.join(QStringLiteral(", "));
-        m_cache.insert(QByteArray(raw.constData(), raw.size()), joined);
-        return joined;
-    }
-
-private:
-    QHash<QByteArray, QString> m_cache;
-};
-
-// Rows of one project share one copy of its name.
-class ProjectNames
-{
-public:
-    QString nameOf(const SQLite::Column &projectId, const SQLite::Column &name)
-    {
-        if (projectId.isNull())
+        m_list.clear();
+        const QByteArrayView ids(static_cast<const char *>(column.getBlob()), column.getBytes());
+        for (qsizetype start = 0; start <= ids.size();) {
+            qsizetype comma = ids.indexOf(',', start);
+            if (comma < 0)
+                comma = ids.size();
+            if (const QString *name = m_names.nameOf(ids.sliced(start, comma - start).toLongLong()))
+                m_list.append(*name);
+            start = comma + 1;
+        }
+        if (m_list.size() == 1)
+            return m_list.constFirst();
+        if (m_list.isEmpty())
             return {};
-        const qint64 id = projectId.getInt64();
-        auto found = m_names.constFind(id);
-        if (found != m_names.constEnd())
-            return *found;
-        return *m_names.insert(id, textOf(name));
+        std::sort(m_list.begin(), m_list.end());
+        m_list.erase(std::unique(m_list.begin(), m_list.end()), m_list.end());
+        return m_list.join(QStringLiteral(", "));
     }
 
 private:
-    QHash<qint64, QString> m_names;
+    TagNamesById m_names;
+    // Kept between rows for its storage.
+    QStringList m_list;
 };
 
 PdError fetchError(const std::exception &e)
@@ -205,47 +230,57 @@ PdError fetchError(const std::exception &e)
 ReportRows ReportQuery::rows(Context &context, const ReportFilter &filter, PdError *error)
 {
     ReportRows result;
+    if (!forEachRow(
+            context, filter, [&result](const ReportRow &row) { result.append(row); }, error))
+        return {};
+    return result;
+}
+
+bool ReportQuery::forEachRow(Context &context, const ReportFilter &filter,
+                             const std::function<void(const ReportRow &)> &visit, PdError *error)
+{
     try {
         SQLite::Database &database = context.database();
         const Condition condition = conditionFor(database, filter);
+        // Names come from one read of each table rather than from a join per row.
         QString sql = QStringLiteral(
             "SELECT activity.id, activity.uid, activity.text, activity.time_from, activity.time_to, "
-            "activity.is_invoiced, activity.project_id, project.name, "
-            "(SELECT group_concat(task.name, char(31)) FROM activity_task JOIN task ON task.id = "
-            "activity_task.task_id WHERE activity_task.activity_id = activity.id) "
-            "FROM activity LEFT JOIN project ON project.id = activity.project_id");
+            "activity.is_invoiced, activity.project_id, "
+            "(SELECT group_concat(activity_task.task_id) FROM activity_task "
+            "WHERE activity_task.activity_id = activity.id) "
+            "FROM activity");
         if (!condition.where.isEmpty())
             sql += QStringLiteral(" WHERE ") + condition.where;
         sql += QStringLiteral(" ORDER BY ") + orderNewestFirst;
 
         SQLite::Statement query(database, sql.toStdString());
         SqlValues::bindAll(query, condition.arguments);
-        TasksStrings tasks;
-        ProjectNames projects;
+        TasksStrings tasks(database);
+        TagNamesById projects(database, "project");
+        ReportRow row;
         while (query.executeStep()) {
-            ReportRow row;
             row.id = {EntityType::Activity, query.getColumn(0).getInt64()};
             row.uid = textOf(query.getColumn(1));
             row.text = textOf(query.getColumn(2));
             const std::optional<qint64> from = msecsOf(query.getColumn(3));
             const std::optional<qint64> to = msecsOf(query.getColumn(4));
-            if (from)
-                row.timeFrom = QDateTime::fromMSecsSinceEpoch(*from);
-            if (to)
-                row.timeTo = QDateTime::fromMSecsSinceEpoch(*to);
-            if (from && to)
-                row.durationSecs = DateHelpers::flooredSeconds(*to) - DateHelpers::flooredSeconds(*from);
+            row.timeFrom = from ? QDateTime::fromMSecsSinceEpoch(*from) : QDateTime();
+            row.timeTo = to ? QDateTime::fromMSecsSinceEpoch(*to) : QDateTime();
+            row.durationSecs =
+                from && to ? DateHelpers::flooredSeconds(*to) - DateHelpers::flooredSeconds(*from) : 0;
             row.invoiced = query.getColumn(5).getInt() != 0;
-            row.projectName = projects.nameOf(query.getColumn(6), query.getColumn(7));
-            row.tasksStr = tasks.fromJoined(query.getColumn(8));
-            result.append(std::move(row));
+            const SQLite::Column projectId = query.getColumn(6);
+            const QString *projectName = projectId.isNull() ? nullptr : projects.nameOf(projectId.getInt64());
+            row.projectName = projectName ? *projectName : QString();
+            row.tasksStr = tasks.fromIdList(query.getColumn(7));
+            visit(row);
         }
     } catch (const std::exception &e) {
         if (error)
             *error = fetchError(e);
-        return {};
+        return false;
     }
-    return result;
+    return true;
 }
 
 QList<Activity *> ReportQuery::activities(Context &context, const ReportFilter &filter, PdError *error)

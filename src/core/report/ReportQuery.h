@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class Activity;
 class Context;
 
@@ -17,6 +19,12 @@ class ReportQuery
 public:
     // The matching activities as plain values, with project name and task string.
     static ReportRows rows(Context &context, const ReportFilter &filter, PdError *error = nullptr);
+
+    // The same rows handed to `visit` one at a time as they are read, for lists too long to hold
+    // (the row passed is only valid during the call). Returns false, with the error, when reading failed;
+    // rows visited before then have been visited.
+    static bool forEachRow(Context &context, const ReportFilter &filter,
+                           const std::function<void(const ReportRow &)> &visit, PdError *error = nullptr);
 
     // The matching activities as objects of the context, in the same order.
     static QList<Activity *> activities(Context &context, const ReportFilter &filter,

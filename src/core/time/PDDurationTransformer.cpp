@@ -56,19 +56,25 @@ QString fixed(float value, int decimals)
     return text;
 }
 
-QString twoDigits(quint64 number)
-{
-    return QString::number(number).rightJustified(2, u'0');
-}
-
 // hours:minutes:seconds with at least two digits each; a negative duration gets one leading minus sign.
 QString formatted(qint64 seconds)
 {
     // Work on the magnitude in unsigned arithmetic so that the smallest qint64 has one too.
     const quint64 magnitude = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
-    const QString text = twoDigits(magnitude / 3600) + u':' + twoDigits(magnitude / 60 % 60) + u':' +
-                         twoDigits(magnitude % 60);
-    return seconds < 0 ? u'-' + text : text;
+    char buffer[32];
+    char *end = buffer;
+    if (seconds < 0)
+        *end++ = '-';
+    const quint64 hours = magnitude / 3600;
+    if (hours < 10)
+        *end++ = '0';
+    end = std::to_chars(end, buffer + sizeof buffer, hours).ptr;
+    for (const quint64 part : {magnitude / 60 % 60, magnitude % 60}) {
+        *end++ = ':';
+        *end++ = char('0' + part / 10);
+        *end++ = char('0' + part % 10);
+    }
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 } // namespace
