@@ -414,6 +414,11 @@ bool Context::save(PdError *error)
 {
     if (!hasChanges())
         return true;
+    if (const PdError refusal = m_store.writeRefusal()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     runWillSaveHooks();
     if (const PdError invalid = validatePending()) {
         if (error)

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +116,7 @@ PdError checkFileStructure(const QString &filePath, const FileHeader &header, SQ
 PdError checkIntegrity(const QString &filePath, SQLite::Database &database)
 {
     ++integrityCheckCount;
+    database.exec("PRAGMA busy_timeout = 10000");
     SQLite::Statement check(database, "PRAGMA quick_check");
     QStringList problems;
     while (check.executeStep()) {
@@ -311,6 +313,11 @@ ObjectStore::ObjectStore(const QString &filePath, std::unique_ptr<SQLite::Databa
 
 ObjectStore::~ObjectStore()
 {
+    if (m_backgroundCheck.joinable()) {
+        if (void *connection = m_backgroundConnection.load())
+            sqlite3_interrupt(static_cast<sqlite3 *>(connection));
+        m_backgroundCheck.join();
+    }
     m_mainContext.reset();
     // The connection closes (and checkpoints its log) before the session is marked clean.
     m_database.reset();
@@ -324,7 +331,65 @@ std::unique_ptr<SQLite::Database> ObjectStore::openConnection() const
     configure(*database);
     if (m_scratch)
         database->exec("PRAGMA synchronous = OFF");
+    if (writeRefusal())
+        database->exec("PRAGMA query_only = ON");
     return database;
+}
+
+void ObjectStore::checkIntegrityInBackground()
+{
+    if (m_backgroundCheck.joinable())
+        return;
+    m_backgroundCheck = std::thread([this, filePath = m_filePath] {
+        PdError problem;
+        try {
+            SQLite::Database database(filePath.toStdString(), SQLite::OPEN_READONLY);
+            m_backgroundConnection = database.getHandle();
+            problem = checkIntegrity(filePath, database);
+            m_backgroundConnection = nullptr;
+        } catch (const SQLite::Exception &e) {
+            m_backgroundConnection = nullptr;
+            // Interrupted because the store closes: nobody waits for the answer.
+            if (e.getErrorCode() == SQLITE_INTERRUPT)
+                return;
+            if (StoreErrors::codeFor(e, StoreErrors::FetchFailed) == StoreErrors::Damaged)
+                problem = damaged(filePath, QString::fromUtf8(e.what()));
+            else
+                qCWarning(lcStore, "Checking %s failed: %s", qUtf8Printable(filePath), e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, problem] { finishBackgroundCheck(problem); }, Qt::QueuedConnection);
+    });
+}
+
+void ObjectStore::finishBackgroundCheck(const PdError &problem)
+{
+    if (problem) {
+        qCWarning(lcStore, "%s", qUtf8Printable(problem.description));
+        refuseWrites(problem);
+    }
+    Q_EMIT backgroundCheckFinished(problem);
+}
+
+void ObjectStore::refuseWrites(const PdError &reason)
+{
+    {
+        const QMutexLocker lock(&m_refusalMutex);
+        m_writeRefusal = reason;
+    }
+    try {
+        m_database->exec("PRAGMA query_only = ON");
+    } catch (const std::exception &e) {
+        qCWarning(lcStore, "Making the connection read-only failed: %s", e.what());
+    }
+    if (m_session)
+        m_session->markDamaged();
+}
+
+PdError ObjectStore::writeRefusal() const
+{
+    const QMutexLocker lock(&m_refusalMutex);
+    return m_writeRefusal;
 }
 
 std::unique_ptr<Context> ObjectStore::newContext(bool privateQueue)
