@@ -60,13 +60,12 @@ void SessionMarker::markOpen()
     if (m_fd < 0 || m_inUse)
         return;
     write(openState(m_first ? 1 : openCount() + 1));
-    if (m_first) {
-        // Once the store may change, a power failure must not leave "clean" behind on the disk. The
-        // other writes need no flush: a lost "clean" or a lost file only costs the next opener a check,
-        // and later openers find "open" on the disk already.
-        (void)::fdatasync(m_fd);
+    // Not flushed to disk (a flush costs milliseconds on every command): a process that dies leaves the
+    // write in the page cache, which the next opener reads. Only a power failure could bring back an
+    // older "clean", and against that SQLite's write-ahead log keeps the store consistent on its own;
+    // nor does the folder need a flush, as a marker lost with its folder entry reads as a check.
+    if (m_first)
         ::flock(m_fd, LOCK_SH);
-    }
     m_first = false;
     m_inUse = true;
     lockContent(false);
@@ -95,6 +94,7 @@ void SessionMarker::markDamaged()
     if (m_fd < 0 || !lockContent(true))
         return;
     write(damagedState);
+    // Rare, and it must outlast even a power failure: damage found stays found.
     (void)::fdatasync(m_fd);
     if (m_inUse)
         lockContent(false);
