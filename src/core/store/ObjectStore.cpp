@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -229,6 +230,30 @@ void createSchema(SQLite::Database &database)
     transaction.commit();
 }
 
+// Guards the handle of a background check's connection against being interrupted while it closes.
+std::mutex backgroundConnectionMutex;
+
+class BackgroundConnection
+{
+public:
+    BackgroundConnection(std::atomic<void *> &published, sqlite3 *connection)
+        : m_published(published)
+    {
+        const std::lock_guard lock(backgroundConnectionMutex);
+        m_published = connection;
+    }
+    ~BackgroundConnection()
+    {
+        const std::lock_guard lock(backgroundConnectionMutex);
+        m_published = nullptr;
+    }
+    BackgroundConnection(const BackgroundConnection &) = delete;
+    BackgroundConnection &operator=(const BackgroundConnection &) = delete;
+
+private:
+    std::atomic<void *> &m_published;
+};
+
 void registerMetaTypes()
 {
     qRegisterMetaType<SaveNotification>();
@@ -314,8 +339,11 @@ ObjectStore::ObjectStore(const QString &filePath, std::unique_ptr<SQLite::Databa
 ObjectStore::~ObjectStore()
 {
     if (m_backgroundCheck.joinable()) {
-        if (void *connection = m_backgroundConnection.load())
-            sqlite3_interrupt(static_cast<sqlite3 *>(connection));
+        {
+            const std::lock_guard lock(backgroundConnectionMutex);
+            if (void *connection = m_backgroundConnection.load())
+                sqlite3_interrupt(static_cast<sqlite3 *>(connection));
+        }
         m_backgroundCheck.join();
     }
     m_mainContext.reset();
@@ -344,11 +372,10 @@ void ObjectStore::checkIntegrityInBackground()
         PdError problem;
         try {
             SQLite::Database database(filePath.toStdString(), SQLite::OPEN_READONLY);
-            m_backgroundConnection = database.getHandle();
+            // Lets the store interrupt the check while the connection is open, and not a moment longer.
+            const BackgroundConnection published(m_backgroundConnection, database.getHandle());
             problem = checkIntegrity(filePath, database);
-            m_backgroundConnection = nullptr;
         } catch (const SQLite::Exception &e) {
-            m_backgroundConnection = nullptr;
             // Interrupted because the store closes: nobody waits for the answer.
             if (e.getErrorCode() == SQLITE_INTERRUPT)
                 return;
