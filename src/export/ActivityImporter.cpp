@@ -104,19 +104,9 @@ struct Copied
     int overwritten = 0; // of those, stored in the main store already
 };
 
-// Copies the source activities into the context (not saved).
-Copied copyInto(const QList<Activity *> &source, Context &context)
+// Copies the source activities into the context (not saved), overwriting those of `stored`.
+Copied copyOver(const QList<Activity *> &source, Context &context, StoredByUid stored)
 {
-    QList<QString> uids;
-    QSet<QString> seen;
-    for (const Activity *activity : source) {
-        if (!seen.contains(activity->uid())) {
-            seen.insert(activity->uid());
-            uids.append(activity->uid());
-        }
-    }
-    StoredByUid stored = lookUp(uidsToLookUp(uids, context), context);
-
     QSet<QString> copied;
     Copied result;
     const QDateTime now = context.now();
@@ -145,6 +135,55 @@ Copied copyInto(const QList<Activity *> &source, Context &context)
     }
     result.count = int(copied.size());
     return result;
+}
+
+// Whether the store's activities may all be new ones: nothing stored under any uid.
+enum class Stored
+{
+    Unknown,
+    Nothing,
+};
+
+// Copies the source activities into the context (not saved). With Stored::Nothing the store holds no
+// activity and no tombstone of these uids, so none is looked up.
+Copied copyInto(const QList<Activity *> &source, Context &context, Stored stored = Stored::Unknown)
+{
+    QList<QString> uids;
+    if (stored == Stored::Unknown) {
+        QSet<QString> seen;
+        for (const Activity *activity : source) {
+            if (!seen.contains(activity->uid())) {
+                seen.insert(activity->uid());
+                uids.append(activity->uid());
+            }
+        }
+        uids = uidsToLookUp(uids, context);
+    }
+    return copyOver(source, context, lookUp(uids, context));
+}
+
+// Into a store without activities and tombstones, the activities and their task links are inserted
+// without their indexes, which are made once at the end from all rows: much cheaper than inserting every
+// row into every index. Answers the statements that make them again (none when the store holds anything).
+// Inside the caller's transaction, so a rollback keeps them.
+QStringList dropIndexesOfEmptyStore(Context &context)
+{
+    if (context.count(EntityType::Activity) != 0 || context.count(EntityType::DeletedActivity) != 0)
+        return {};
+    QStringList names;
+    QStringList statements;
+    {
+        SQLite::Statement indexes(context.database(),
+                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL");
+        while (indexes.executeStep()) {
+            names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
+            statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
+        }
+    }
+    for (const QString &name : std::as_const(names))
+        context.database().exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
+    return statements;
 }
 
 PdError saveFailure(const PdError &saveError)
@@ -198,8 +237,19 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
                 .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
         return result;
     }
+    // The uids of the import store are distinct, so an empty store never holds any of them.
+    QStringList indexes;
+    try {
+        indexes = dropIndexesOfEmptyStore(mainStore.mainContext());
+    } catch (const std::exception &e) {
+        result.error =
+            saveFailure(PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::SaveFailed),
+                                      QStringLiteral("The changes could not be saved to “%1”: %2")
+                                          .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+    }
+    const Stored stored = indexes.isEmpty() ? Stored::Unknown : Stored::Nothing;
     qint64 lastRowId = 0;
-    while (true) {
+    while (result.ok()) {
         // Fresh contexts per batch: their objects go with them, so memory stays bounded.
         std::unique_ptr<Context> source = importStore.newContext(false);
         std::unique_ptr<Context> target = mainStore.newContext(false);
@@ -217,7 +267,7 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         if (batch.isEmpty())
             break;
         lastRowId = batch.last()->objectId().rowId;
-        const Copied copied = copyInto(batch, *target);
+        const Copied copied = copyInto(batch, *target, stored);
         result.count += copied.count;
         result.overwritten += copied.overwritten;
         if (const PdResult<void> saved = target->save(); !saved) {
@@ -227,6 +277,10 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         }
     }
     try {
+        if (result.ok()) {
+            for (const QString &index : std::as_const(indexes))
+                database.exec(index.toStdString());
+        }
         database.exec(result.ok() ? "COMMIT" : "ROLLBACK");
     } catch (const std::exception &e) {
         if (result.ok())

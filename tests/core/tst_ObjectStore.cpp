@@ -192,6 +192,8 @@ private Q_SLOTS:
         QTest::newRow("process died, sound") << QByteArray("died") << false << true;
         QTest::newRow("process died, damaged") << QByteArray("died") << true << true;
         QTest::newRow("no session known, damaged") << QByteArray("unknown") << true << true;
+        // Renamed away after a clean close and another file (a copy) put in its place.
+        QTest::newRow("replaced after a clean close, damaged") << QByteArray("replaced") << true << true;
     }
     void fullCheckRunsOnlyAfterAnUncleanClose()
     {
@@ -207,6 +209,8 @@ private Q_SLOTS:
             openInProcessThatDies(path);
         else if (history == "unknown")
             QVERIFY(QFile::remove(path + QStringLiteral("-session")));
+        else if (history == "replaced")
+            replaceByCopy(path);
         const QByteArray before = fileDigest(path);
 
         const int checksBefore = ObjectStore::integrityChecksRun();
@@ -248,6 +252,75 @@ private Q_SLOTS:
         second.reset();
         QVERIFY(ObjectStore::open(path, clock));
         QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 2);
+    }
+
+    // The check in the background finds damage the quick open did not look for: the store then refuses
+    // every save, leaves the file as it is, and the next opener runs the full check and refuses it.
+    void backgroundCheckStopsWritesToADamagedStore_data()
+    {
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("sound") << false;
+        QTest::newRow("damaged after opening") << true;
+    }
+    void backgroundCheckStopsWritesToADamagedStore()
+    {
+        QFETCH(bool, damage);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        makeStoreWithActivities(path);
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        QVERIFY(store);
+        if (damage)
+            damageActivityLeaf(path);
+        const int checksBefore = ObjectStore::integrityChecksRun();
+
+        QSignalSpy finished(store.get(), &ObjectStore::backgroundCheckFinished);
+        store->checkIntegrityInBackground();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 1);
+        const PdError problem = finished.first().first().value<PdError>();
+        QCOMPARE(problem.isError(), damage);
+        QCOMPARE(store->writeRefusal().isError(), damage);
+
+        const QByteArray before = fileDigest(path);
+        std::unique_ptr<Context> worker = store->newContext(true);
+        QVERIFY(worker);
+        for (Context *context : {&store->mainContext(), worker.get()}) {
+            StoreFixture::makeActivity(*context, QStringLiteral("after the check @New"), nine,
+                                       nine.addSecs(60));
+            PdError error;
+            QCOMPARE(context->save(&error), !damage);
+            if (damage) {
+                QCOMPARE(error.code, int(StoreErrors::Damaged));
+                QVERIFY2(error.description.contains(QDir::toNativeSeparators(path)),
+                         qPrintable(error.description));
+            }
+        }
+        worker.reset();
+        store.reset();
+        if (!damage)
+            return;
+        QCOMPARE(fileDigest(path), before);
+        PdError openError;
+        QVERIFY(!ObjectStore::open(path, clock, &openError));
+        QCOMPARE(openError.code, int(StoreErrors::Damaged));
+        QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 2);
+    }
+
+    // A store closed while its check still runs closes at once and without a word.
+    void closingCutsTheBackgroundCheckShort()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        makeStoreWithActivities(path);
+        FakeClock clock;
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        QVERIFY(store);
+        store->checkIntegrityInBackground();
+        store.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(ObjectStore::open(path, clock));
     }
 
     // Damage the quick open does not look for still surfaces as a damaged store when SQLite meets it.
@@ -732,6 +805,14 @@ private:
         const qint64 leaf = qFromBigEndian<quint32>(interior.constData() + 8);
         QVERIFY(file.seek((leaf - 1) * pageSize));
         file.write(QByteArray(pageSize, '\x5a'));
+    }
+
+    // Moves the store away and puts a copy of it at its path, leaving the marker as it was.
+    static void replaceByCopy(const QString &path)
+    {
+        const QString moved = path + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(path, moved));
+        QVERIFY(QFile::copy(moved, path));
     }
 
     // Opens the store in a child process that ends without closing it, as a crash would.

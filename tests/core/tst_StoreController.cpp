@@ -6,6 +6,7 @@
 #include "core/storage/StoreController.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
+#include "core/store/StoreErrors.h"
 #include "core/tracking/ActivityManager.h"
 #include "platform/fakes/FakeClock.h"
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <SQLiteCpp/Database.h>
@@ -70,6 +72,27 @@ void writeStore(const QString &path, int version, const QString &extraSql = {})
         db.exec("UPDATE activity SET year_month = 201601");
     if (!extraSql.isEmpty())
         db.exec(extraSql.toStdString());
+}
+
+// A store of some 250 pages.
+void writeLargeStore(const QString &path)
+{
+    writeStore(path, 5,
+               QStringLiteral("INSERT INTO activity (uid, text) SELECT 'x', printf('%.400c', 'a') "
+                              "FROM activity a, activity b, (SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION "
+                              "SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8) c, "
+                              "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION "
+                              "SELECT 6 UNION SELECT 7 UNION SELECT 8) d, (SELECT 1 UNION SELECT 2 UNION "
+                              "SELECT 3 UNION SELECT 4) e;"));
+}
+
+void damageMiddlePage(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > 16 * 4096);
+    file.seek(file.size() / 2);
+    file.write(QByteArray(4096, '\x5a'));
 }
 
 } // namespace
@@ -226,19 +249,8 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("v6")) {
             writeStore(storePath, 5, QStringLiteral("PRAGMA user_version = 6;"));
         } else if (setup == QLatin1String("damaged")) {
-            writeStore(
-                storePath, 5,
-                QStringLiteral("INSERT INTO activity (uid, text) SELECT 'x', printf('%.400c', 'a') "
-                               "FROM activity a, activity b, (SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION "
-                               "SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8) c, "
-                               "(SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION "
-                               "SELECT 6 UNION SELECT 7 UNION SELECT 8) d, (SELECT 1 UNION SELECT 2 UNION "
-                               "SELECT 3 UNION SELECT 4) e;"));
-            QFile file(storePath);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.size() > 16 * 4096);
-            file.seek(file.size() / 2);
-            file.write(QByteArray(4096, '\x5a'));
+            writeLargeStore(storePath);
+            damageMiddlePage(storePath);
         }
         const QString watched =
             setup == QLatin1String("db-file") ? StoreController::databaseDirectory() : storePath;
@@ -279,6 +291,39 @@ private Q_SLOTS:
         QVERIFY(!controller().store()); // a version-4 store cannot be opened as it is
         QCOMPARE(m_presenter.presented.size(), 1);
         QVERIFY(m_presenter.presented.first().description.contains(StoreController::storeFilePath()));
+        QCOMPARE(digest(StoreController::storeFilePath()), before);
+    }
+
+    // Damage that appears after opening is found by the check in the background: the user is told, and
+    // the store is not written any more.
+    void backgroundCheckPresentsDamageFoundAfterOpening()
+    {
+        writeLargeStore(StoreController::storeFilePath());
+        ObjectStore *store = controller().store();
+        QVERIFY(store);
+        QVERIFY(m_presenter.presented.isEmpty());
+        damageMiddlePage(StoreController::storeFilePath());
+        const QByteArray before = digest(StoreController::storeFilePath());
+
+        QSignalSpy finished(store, &ObjectStore::backgroundCheckFinished);
+        controller().checkStoreInBackground();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(m_presenter.presented.size(), 1);
+        const PdError presented = m_presenter.presented.first();
+        QCOMPARE(presented.domain, StoreErrors::domain);
+        QCOMPARE(presented.code, int(StoreErrors::Damaged));
+        QVERIFY2(presented.description.contains(StoreController::storeFilePath()),
+                 qPrintable(presented.description));
+
+        Context *context = controller().mainContext();
+        QVERIFY(context);
+        Activity *activity = context->insertActivity();
+        activity->setTimeFrom(m_clock.now());
+        activity->setTimeTo(m_clock.now().addSecs(60));
+        activity->setText(QStringLiteral("Call"));
+        PdError error;
+        QVERIFY(!context->save(&error));
+        QCOMPARE(error.code, int(StoreErrors::Damaged));
         QCOMPARE(digest(StoreController::storeFilePath()), before);
     }
 

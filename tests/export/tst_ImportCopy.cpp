@@ -105,17 +105,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("batchSize");
         QTest::addColumn<bool>("breakLast");
-        QTest::newRow("one batch") << 100 << false;
-        QTest::newRow("batches of two") << 2 << false;
-        QTest::newRow("batches of one") << 1 << false;
-        QTest::newRow("the last batch fails") << 2 << true;
+        QTest::addColumn<bool>("emptyMain");
+        QTest::newRow("one batch") << 100 << false << false;
+        QTest::newRow("batches of two") << 2 << false << false;
+        QTest::newRow("batches of one") << 1 << false << false;
+        QTest::newRow("the last batch fails") << 2 << true << false;
+        // Into an empty store the indexes are made once at the end: they must come back either way.
+        QTest::newRow("into an empty store") << 2 << false << true;
+        QTest::newRow("into an empty store, the last batch fails") << 2 << true << true;
     }
     void storeIsCopiedInBatchesAllOrNothing()
     {
         QFETCH(int, batchSize);
         QFETCH(bool, breakLast);
+        QFETCH(bool, emptyMain);
         ExportFixture main;
-        main.addActivity(QStringLiteral("Old"), nine, ten, false, QStringLiteral("A"));
+        if (!emptyMain)
+            main.addActivity(QStringLiteral("Old"), nine, ten, false, QStringLiteral("A"));
+        const auto indexes = [&main] {
+            return QByteArray(
+                main.context()
+                    .database()
+                    .execAndGet("SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master "
+                                "WHERE type = 'index' ORDER BY name)")
+                    .getString()
+                    .c_str());
+        };
+        const QByteArray indexesBefore = indexes();
+        QVERIFY(indexesBefore.contains("activity_uid"));
         ExportFixture import;
         for (const char *uid : {"A", "B", "C", "D", "E"})
             import.addActivity(QStringLiteral("New %1 @Acme").arg(QLatin1String(uid)), nine, ten, false,
@@ -131,6 +148,7 @@ private Q_SLOTS:
         const ActivityImporter::Result result =
             ActivityImporter::importStore(import.store(), main.store(), batchSize);
         Context &context = main.context();
+        QCOMPARE(indexes(), indexesBefore);
         if (breakLast) {
             QVERIFY(!result.ok());
             QCOMPARE(QByteArray(context.database()
@@ -143,7 +161,7 @@ private Q_SLOTS:
         }
         QVERIFY2(result.ok(), qPrintable(result.error.toString()));
         QCOMPARE(result.count, 5);
-        QCOMPARE(result.overwritten, 1);
+        QCOMPARE(result.overwritten, emptyMain ? 0 : 1);
         QCOMPARE(context.count(EntityType::Activity).value(), qint64(5));
         QCOMPARE(context.count(EntityType::Project).value(), qint64(1));
         QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTimer>
 
 namespace DesktopController {
 
@@ -64,6 +65,8 @@ PDSyncManager::Dependencies syncDependencies(StoreController &storeController, P
     };
     return dependencies;
 }
+
+constexpr std::chrono::seconds BackgroundCheckDelay{5};
 
 } // namespace
 
@@ -131,6 +134,9 @@ int run(SingleInstance &instance, TerminationSignals &termination, const QString
 
     if (!delegate.applicationDidFinishLaunching(arguments))
         return 1;
+    // Opening skipped the store's full integrity check after a clean close; it runs once now, out of the
+    // way of start-up, and damage it finds is shown and stops all writing.
+    QTimer::singleShot(BackgroundCheckDelay, &storeController, &StoreController::checkStoreInBackground);
     // Scripts, status bars and the command line's tracking verbs reach the program here.
     TrackingService trackingService(delegate, clock);
     trackingService.registerOn(QDBusConnection::sessionBus());

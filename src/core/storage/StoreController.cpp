@@ -156,6 +156,18 @@ bool StoreController::runMigrations()
     return true;
 }
 
+void StoreController::checkStoreInBackground()
+{
+    if (!m_store || m_backgroundCheckStarted)
+        return;
+    m_backgroundCheckStarted = true;
+    connect(m_store.get(), &ObjectStore::backgroundCheckFinished, this, [this](const PdError &problem) {
+        if (problem)
+            present(problem);
+    });
+    m_store->checkIntegrityInBackground();
+}
+
 void StoreController::present(const PdError &error)
 {
     m_lastError = error;

@@ -56,6 +56,11 @@ public:
     // True while the migrations run during opening; saves of other contexts are not merged meanwhile.
     bool isMigrating() const { return m_migrating; }
 
+    // Runs the store's full integrity check in the background (the store opened, skipping it, when its
+    // last session closed cleanly). Damage found is presented, and the store then refuses every save.
+    // Nothing without an open store; once per store.
+    void checkStoreInBackground();
+
     // Quitting stops this manager's running activity.
     void setActivityManager(ActivityManager *manager) { m_activityManager = manager; }
     // Asks the user when changes cannot be saved while quitting. Without one, such a quit is cancelled.
@@ -81,5 +86,6 @@ private:
     bool m_openAttempted = false;
     bool m_migrating = false;
     bool m_mainContextFailurePresented = false;
+    bool m_backgroundCheckStarted = false;
     PdError m_lastError;
 };

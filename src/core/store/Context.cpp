@@ -414,6 +414,8 @@ PdResult<void> Context::save()
 {
     if (!hasChanges())
         return PdResult<void>::success();
+    if (const PdError refusal = m_store.writeRefusal())
+        return refusal;
     runWillSaveHooks();
     if (const PdError invalid = validatePending())
         return invalid;

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QLoggingCategory>
 #include <QtEndian>
 
+#include <mutex>
 #include <string>
 
 namespace {
@@ -121,6 +123,7 @@ PdError checkFileStructure(const QString &filePath, const FileHeader &header, SQ
 PdError checkIntegrity(const QString &filePath, SQLite::Database &database)
 {
     ++integrityCheckCount;
+    database.exec("PRAGMA busy_timeout = 10000");
     SQLite::Statement check(database, "PRAGMA quick_check");
     QStringList problems;
     while (check.executeStep()) {
@@ -242,6 +245,30 @@ void createSchema(SQLite::Database &database)
     transaction.commit();
 }
 
+// Guards the handle of a background check's connection against being interrupted while it closes.
+std::mutex backgroundConnectionMutex;
+
+class BackgroundConnection
+{
+public:
+    BackgroundConnection(std::atomic<void *> &published, sqlite3 *connection)
+        : m_published(published)
+    {
+        const std::lock_guard lock(backgroundConnectionMutex);
+        m_published = connection;
+    }
+    ~BackgroundConnection()
+    {
+        const std::lock_guard lock(backgroundConnectionMutex);
+        m_published = nullptr;
+    }
+    BackgroundConnection(const BackgroundConnection &) = delete;
+    BackgroundConnection &operator=(const BackgroundConnection &) = delete;
+
+private:
+    std::atomic<void *> &m_published;
+};
+
 void registerMetaTypes()
 {
     qRegisterMetaType<SaveNotification>();
@@ -327,6 +354,14 @@ ObjectStore::ObjectStore(const QString &filePath, std::unique_ptr<SQLite::Databa
 
 ObjectStore::~ObjectStore()
 {
+    if (m_backgroundCheck.joinable()) {
+        {
+            const std::lock_guard lock(backgroundConnectionMutex);
+            if (void *connection = m_backgroundConnection.load())
+                sqlite3_interrupt(static_cast<sqlite3 *>(connection));
+        }
+        m_backgroundCheck.join();
+    }
     m_mainContext.reset();
     // The connection closes (and checkpoints its log) before the session is marked clean.
     m_database.reset();
@@ -340,7 +375,64 @@ std::unique_ptr<SQLite::Database> ObjectStore::openConnection() const
     configure(*database);
     if (m_scratch)
         database->exec("PRAGMA synchronous = OFF");
+    if (writeRefusal())
+        database->exec("PRAGMA query_only = ON");
     return database;
+}
+
+void ObjectStore::checkIntegrityInBackground()
+{
+    if (m_backgroundCheck.joinable())
+        return;
+    m_backgroundCheck = std::thread([this, filePath = m_filePath] {
+        PdError problem;
+        try {
+            SQLite::Database database(filePath.toStdString(), SQLite::OPEN_READONLY);
+            // Lets the store interrupt the check while the connection is open, and not a moment longer.
+            const BackgroundConnection published(m_backgroundConnection, database.getHandle());
+            problem = checkIntegrity(filePath, database);
+        } catch (const SQLite::Exception &e) {
+            // Interrupted because the store closes: nobody waits for the answer.
+            if (e.getErrorCode() == SQLITE_INTERRUPT)
+                return;
+            if (StoreErrors::codeFor(e, StoreErrors::FetchFailed) == StoreErrors::Damaged)
+                problem = damaged(filePath, QString::fromUtf8(e.what()));
+            else
+                qCWarning(lcStore, "Checking %s failed: %s", qUtf8Printable(filePath), e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, problem] { finishBackgroundCheck(problem); }, Qt::QueuedConnection);
+    });
+}
+
+void ObjectStore::finishBackgroundCheck(const PdError &problem)
+{
+    if (problem) {
+        qCWarning(lcStore, "%s", qUtf8Printable(problem.description));
+        refuseWrites(problem);
+    }
+    Q_EMIT backgroundCheckFinished(problem);
+}
+
+void ObjectStore::refuseWrites(const PdError &reason)
+{
+    {
+        const QMutexLocker lock(&m_refusalMutex);
+        m_writeRefusal = reason;
+    }
+    try {
+        m_database->exec("PRAGMA query_only = ON");
+    } catch (const std::exception &e) {
+        qCWarning(lcStore, "Making the connection read-only failed: %s", e.what());
+    }
+    if (m_session)
+        m_session->markDamaged();
+}
+
+PdError ObjectStore::writeRefusal() const
+{
+    const QMutexLocker lock(&m_refusalMutex);
+    return m_writeRefusal;
 }
 
 std::unique_ptr<Context> ObjectStore::newContext(bool privateQueue)

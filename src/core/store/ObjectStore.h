@@ -6,11 +6,13 @@
 #include "core/store/ObjectId.h"
 #include "core/store/SaveNotification.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 class Clock;
 class SessionMarker;
@@ -31,8 +33,19 @@ public:
     static PdResult<std::unique_ptr<ObjectStore>> open(const QString &filePath, Clock &clock);
     ~ObjectStore() override;
 
-    // How many full integrity checks opening stores has run in this process.
+    // How many full integrity checks opening stores (and checks in the background) have run in this
+    // process.
     static int integrityChecksRun();
+
+    // Runs SQLite's full integrity check on a worker thread over a read-only connection of its own, once
+    // per store. When it is done, backgroundCheckFinished() tells the result on this store's thread; damage
+    // found makes the store refuse every later save first. Main thread.
+    void checkIntegrityInBackground();
+    // From now on saves fail with `reason` (and the connections write nothing), and every later opener
+    // of the file runs the full check. Main thread.
+    void refuseWrites(const PdError &reason);
+    // Why saves are refused; no error while they are not. Safe from any thread.
+    PdError writeRefusal() const;
 
     QString filePath() const { return m_filePath; }
     Clock &clock() const { return m_clock; }
@@ -62,6 +75,9 @@ Q_SIGNALS:
     void saved(const SaveNotification &notification);
     // After another context's save was merged into the main context (main thread).
     void mainContextMerged(const SaveNotification &notification);
+    // The check of checkIntegrityInBackground() is done: `problem` says what is damaged (the store
+    // refuses writes by now), no error when the store is sound.
+    void backgroundCheckFinished(const PdError &problem);
 
 private:
     friend class Context;
@@ -70,6 +86,7 @@ private:
     std::unique_ptr<SQLite::Database> openConnection() const;
     void announceSave(const SaveNotification &notification);
     void mergeIntoMainContext(const SaveNotification &notification);
+    void finishBackgroundCheck(const PdError &problem);
 
     QString m_filePath;
     Clock &m_clock;
@@ -80,4 +97,8 @@ private:
     std::atomic<bool> m_tasksOrderedByHand = false;
     bool m_scratch = false;
     std::unique_ptr<SessionMarker> m_session;
+    mutable QMutex m_refusalMutex;
+    PdError m_writeRefusal;
+    std::thread m_backgroundCheck;
+    std::atomic<void *> m_backgroundConnection = nullptr; // the sqlite3 handle, to interrupt it
 };

@@ -6,12 +6,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray cleanState = QByteArrayLiteral("clean\n");
+const QByteArray cleanPrefix = QByteArrayLiteral("clean");
 const QByteArray openPrefix = QByteArrayLiteral("open ");
+const QByteArray damagedState = QByteArrayLiteral("damaged\n");
 
 QByteArray openState(int count)
 {
@@ -21,7 +23,8 @@ QByteArray openState(int count)
 } // namespace
 
 SessionMarker::SessionMarker(const QString &storePath)
-    : m_path(storePath + QStringLiteral("-session"))
+    : m_storePath(storePath)
+    , m_path(storePath + QStringLiteral("-session"))
 {}
 
 SessionMarker::~SessionMarker()
@@ -43,7 +46,8 @@ SessionMarker::Verdict SessionMarker::begin()
     // on anything but a dead descriptor.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
         m_first = true;
-        return read() == cleanState ? Verdict::Trusted : Verdict::CheckNeeded;
+        const QByteArray expected = cleanState();
+        return !expected.isEmpty() && read() == expected ? Verdict::Trusted : Verdict::CheckNeeded;
     }
     ::flock(m_fd, LOCK_SH);
     // Another live process opened the store after checking it (or is still running its check: the
@@ -56,6 +60,10 @@ void SessionMarker::markOpen()
     if (m_fd < 0 || m_inUse)
         return;
     write(openState(m_first ? 1 : openCount() + 1));
+    // Not flushed to disk (a flush costs milliseconds on every command): a process that dies leaves the
+    // write in the page cache, which the next opener reads. Only a power failure could bring back an
+    // older "clean", and against that SQLite's write-ahead log keeps the store consistent on its own;
+    // nor does the folder need a flush, as a marker lost with its folder entry reads as a check.
     if (m_first)
         ::flock(m_fd, LOCK_SH);
     m_first = false;
@@ -68,16 +76,39 @@ void SessionMarker::close()
     if (m_fd < 0)
         return;
     // A refused store leaves the file as it was found.
-    if (m_inUse && lockContent(true)) {
+    if (m_inUse && lockContent(true) && read() != damagedState) {
         const int others = openCount() - 1;
         const bool last = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
         // As the last holder with others still counted, some process died: leave the store unclean.
-        write(last && others <= 0 ? cleanState : openState(qMax(others, 0)));
+        const QByteArray clean = cleanState();
+        write(last && others <= 0 && !clean.isEmpty() ? clean : openState(qMax(others, 0)));
     }
     ::close(m_fd);
     m_fd = -1;
     m_first = false;
     m_inUse = false;
+}
+
+void SessionMarker::markDamaged()
+{
+    if (m_fd < 0 || !lockContent(true))
+        return;
+    write(damagedState);
+    // Rare, and it must outlast even a power failure: damage found stays found.
+    (void)::fdatasync(m_fd);
+    if (m_inUse)
+        lockContent(false);
+}
+
+// "clean" with the identity of the store file (device and inode: what a rename keeps and a copy does
+// not); empty when the file cannot be examined.
+QByteArray SessionMarker::cleanState() const
+{
+    struct stat store = {};
+    if (::stat(QFile::encodeName(m_storePath).constData(), &store) != 0)
+        return {};
+    return cleanPrefix + ' ' + QByteArray::number(quint64(store.st_dev)) + ' ' +
+           QByteArray::number(quint64(store.st_ino)) + '\n';
 }
 
 bool SessionMarker::lockContent(bool lock)
@@ -94,7 +125,7 @@ bool SessionMarker::lockContent(bool lock)
 
 QByteArray SessionMarker::read() const
 {
-    char buffer[32];
+    char buffer[128];
     const ssize_t length = ::pread(m_fd, buffer, sizeof buffer, 0);
     return length > 0 ? QByteArray(buffer, int(length)) : QByteArray();
 }
