@@ -38,9 +38,11 @@ public:
         if (!StoreGenerator::copyCachedStore(fullStore, storePath))
             qFatal("Copying the generated store failed");
         {
-            std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath, clock);
+            std::unique_ptr<ObjectStore> store = ObjectStore::open(storePath, clock).valueOr(nullptr);
             const QList<Activity *> activities =
-                store->mainContext().fetch<Activity>({QString(), {}, QStringLiteral("time_from DESC, id")});
+                store->mainContext()
+                    .fetch<Activity>({QString(), {}, QStringLiteral("time_from DESC, id")})
+                    .value();
             const QString message = ActivityExporter::exportXML(activities, xmlPath(),
                                                                 ExportFormatSettings::getDefaultXMLFormat());
             if (!message.isNull())
@@ -99,7 +101,8 @@ ImportFiles &importFiles()
 void copyIntoNewStore(benchmark::State &state, ObjectStore &importStore, FakeClock &clock,
                       const QString &folder)
 {
-    std::unique_ptr<ObjectStore> mainStore = ObjectStore::open(folder + QStringLiteral("/storedata"), clock);
+    std::unique_ptr<ObjectStore> mainStore =
+        ObjectStore::open(folder + QStringLiteral("/storedata"), clock).valueOr(nullptr);
     const ActivityImporter::Result result = ActivityImporter::importStore(importStore, *mainStore);
     if (!result.ok() || result.count != fullStore.activities)
         state.SkipWithError("copy failed");

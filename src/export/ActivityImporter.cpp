@@ -168,7 +168,8 @@ Copied copyInto(const QList<Activity *> &source, Context &context, Stored stored
 // Inside the caller's transaction, so a rollback keeps them.
 QStringList dropIndexesOfEmptyStore(Context &context)
 {
-    if (context.count(EntityType::Activity) != 0 || context.count(EntityType::DeletedActivity) != 0)
+    if (context.count(EntityType::Activity).valueOr(-1) != 0 ||
+        context.count(EntityType::DeletedActivity).valueOr(-1) != 0)
         return {};
     QStringList names;
     QStringList statements;

@@ -269,7 +269,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("storedata"));
         makeStoreWithActivities(path);
         FakeClock clock;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(store);
         if (damage)
             damageActivityLeaf(path);
@@ -289,8 +289,8 @@ private Q_SLOTS:
         for (Context *context : {&store->mainContext(), worker.get()}) {
             StoreFixture::makeActivity(*context, QStringLiteral("after the check @New"), nine,
                                        nine.addSecs(60));
-            PdError error;
-            QCOMPARE(context->save(&error), !damage);
+            const PdError error = context->save().error();
+            QCOMPARE(!error, !damage);
             if (damage) {
                 QCOMPARE(error.code, int(StoreErrors::Damaged));
                 QVERIFY2(error.description.contains(QDir::toNativeSeparators(path)),
@@ -302,8 +302,8 @@ private Q_SLOTS:
         if (!damage)
             return;
         QCOMPARE(fileDigest(path), before);
-        PdError openError;
-        QVERIFY(!ObjectStore::open(path, clock, &openError));
+        const PdError openError = ObjectStore::open(path, clock).error();
+        QVERIFY(openError);
         QCOMPARE(openError.code, int(StoreErrors::Damaged));
         QCOMPARE(ObjectStore::integrityChecksRun() - checksBefore, 2);
     }
@@ -315,7 +315,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral("storedata"));
         makeStoreWithActivities(path);
         FakeClock clock;
-        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock);
+        std::unique_ptr<ObjectStore> store = ObjectStore::open(path, clock).valueOr(nullptr);
         QVERIFY(store);
         store->checkIntegrityInBackground();
         store.reset();

@@ -321,8 +321,8 @@ private Q_SLOTS:
         activity->setTimeFrom(m_clock.now());
         activity->setTimeTo(m_clock.now().addSecs(60));
         activity->setText(QStringLiteral("Call"));
-        PdError error;
-        QVERIFY(!context->save(&error));
+        const PdError error = context->save().error();
+        QVERIFY(error);
         QCOMPARE(error.code, int(StoreErrors::Damaged));
         QCOMPARE(digest(StoreController::storeFilePath()), before);
     }

@@ -305,8 +305,10 @@ private Q_SLOTS:
         QVERIFY(preview.importSession()->importMessageLabel()->isVisibleTo(&preview));
         QCOMPARE(f.listed(), QStringList());
         QVERIFY(!preview.importSession()->importAllButton()->isEnabled());
-        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Activity).value(), 0);
-        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Project).value(), 0);
+        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Activity).value(),
+                 0);
+        QCOMPARE(preview.importSession()->importManagedObjectContext()->count(EntityType::Project).value(),
+                 0);
     }
 
     void otherTrackersFilesPreviewAndImport_data()

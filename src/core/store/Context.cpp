@@ -444,11 +444,11 @@ PdResult<void> Context::save()
             object->m_rowId = 0;
         const bool gone = dynamic_cast<const ContextWriter::ObjectGone *>(&e) != nullptr;
         qCWarning(lcStore, "Saving to %s failed: %s", qUtf8Printable(m_store.filePath()), e.what());
-        return PdError::make(StoreErrors::domain,
-                             gone ? StoreErrors::ObjectGone
-                                  : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
-                             QCoreApplication::translate("Context", "The changes could not be saved to “%1”: %2")
-                                 .arg(m_store.filePath(), QString::fromUtf8(e.what())));
+        return PdError::make(
+            StoreErrors::domain,
+            gone ? StoreErrors::ObjectGone : StoreErrors::codeFor(e, StoreErrors::SaveFailed),
+            QCoreApplication::translate("Context", "The changes could not be saved to “%1”: %2")
+                .arg(m_store.filePath(), QString::fromUtf8(e.what())));
     }
     const SaveNotification notification = finishSave(adopted);
     m_store.announceSave(notification);

@@ -7,7 +7,8 @@ SyncManagerFixture::SyncManagerFixture()
     m_settings->setSyncMethod(PdSettings::SyncDropbox);
     m_settings->setDropboxSyncInterval(0);
     PdError error;
-    m_objects = ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), clock).valueReportingTo(&error);
+    m_objects =
+        ObjectStore::open(m_folder.filePath(QStringLiteral("storedata")), clock).valueReportingTo(&error);
     m_openError = error.description;
     // A held fetch waits on the run's own thread until the test lets it go.
     m_remote->setOperationHook([this](InMemoryRemote::Operation operation, const QString &) {
