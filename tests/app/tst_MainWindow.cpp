@@ -206,11 +206,24 @@ private Q_SLOTS:
 
     // Without a stop sign in the icon theme the window draws its own, in the palette's button text: light
     // on a dark palette, dark on a light one, and redrawn when the palette changes.
-    void stopIconWithoutThemeFollowsThePalette()
+    // Without an icon theme the style's built-in pictures are dark bitmaps: the toolbar draws them in
+    // the palette's button text colour instead, and again when the palette changes.
+    void toolbarIconsWithoutThemeFollowThePalette_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("themeName");
+        QTest::newRow("start") << QStringLiteral("tbitem-start") << QStringLiteral("media-playback-start");
+        QTest::newRow("update") << QStringLiteral("tbitem-update") << QStringLiteral("view-refresh");
+        QTest::newRow("stop") << QStringLiteral("tbitem-stop") << QStringLiteral("media-playback-stop");
+    }
+
+    void toolbarIconsWithoutThemeFollowThePalette()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, themeName);
         const QStringList searchPaths = QIcon::themeSearchPaths();
         QIcon::setThemeSearchPaths({});
-        QVERIFY(!QIcon::hasThemeIcon(QStringLiteral("media-playback-stop")));
+        QVERIFY(!QIcon::hasThemeIcon(themeName));
         MainWindow window;
         QPalette dark = window.palette();
         dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
@@ -222,10 +235,18 @@ private Q_SLOTS:
         light.setColor(QPalette::ButtonText, QColor(0x2e, 0x34, 0x36));
         for (const QPalette &palette : {dark, light, dark}) {
             window.setPalette(palette);
-            const QImage drawn =
-                window.toolbarAction(QStringLiteral("tbitem-stop"))->icon().pixmap(22).toImage();
-            const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
-            QCOMPARE(centre.name(), palette.color(QPalette::ButtonText).name());
+            const QImage drawn = window.toolbarAction(action)->icon().pixmap(22).toImage();
+            int solid = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QColor pixel = drawn.pixelColor(x, y);
+                    if (pixel.alpha() < 250)
+                        continue;
+                    ++solid;
+                    QCOMPARE(pixel.name(), palette.color(QPalette::ButtonText).name());
+                }
+            }
+            QVERIFY2(solid > 10, "the icon draws nothing");
         }
         QIcon::setThemeSearchPaths(searchPaths);
     }

@@ -1,6 +1,7 @@
 #include "app/linux/TrayStatusItem.h"
 
 #include "app/tray/TrayIconRenderer.h"
+#include "widgets/PaletteIcon.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -126,7 +127,9 @@ void TrayStatusItem::fillMenu(QMenu *menu, const QList<StatusMenuEntry> &entries
         QAction *action = menu->addAction(menuText(entry.title));
         action->setEnabled(entry.enabled);
         if (entry.marked)
-            action->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+            action->setIcon(PaletteIcon::standard(QStyle::SP_MediaPlay,
+                                                  QStringLiteral("media-playback-start"), menu->palette(),
+                                                  QPalette::Text));
         const QString id = entry.id;
         const QString data = entry.data;
         connect(action, &QAction::triggered, this, [this, id, data] { Q_EMIT triggered(id, data); });

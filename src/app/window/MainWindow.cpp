@@ -6,48 +6,16 @@
 #include "app/window/PDMainWindowStatusbarView.h"
 #include "app/window/RecentActivitiesMenu.h"
 #include "widgets/ActivityTextView.h"
+#include "widgets/PaletteIcon.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-
-namespace {
-
-// The icon theme's stop sign, or where the theme has none a square in the palette's button text colour:
-// the style's own stand-in is a dark bitmap that disappears on a dark palette.
-QIcon stopIcon(const QPalette &palette)
-{
-    const QString themed = QStringLiteral("media-playback-stop");
-    if (QIcon::hasThemeIcon(themed))
-        return QIcon::fromTheme(themed);
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-            QPixmap pixmap(size, size);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            const QPalette::ColorGroup group =
-                mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
-            painter.setBrush(palette.color(group, QPalette::ButtonText));
-            const qreal side = size * 0.5;
-            const qreal corner = size * 0.06;
-            painter.drawRoundedRect(QRectF((size - side) / 2, (size - side) / 2, side, side), corner, corner);
-            painter.end();
-            icon.addPixmap(pixmap, mode);
-        }
-    }
-    return icon;
-}
-
-} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -131,20 +99,33 @@ void MainWindow::buildToolBar()
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    QStyle *style = this->style();
-    m_toolbarStart = toolbar->addAction(style->standardIcon(QStyle::SP_MediaPlay), tr("Start"));
+    m_toolbarStart = toolbar->addAction(QIcon(), tr("Start"));
     m_toolbarStart->setObjectName(QStringLiteral("tbitem-start"));
     m_toolbarStart->setToolTip(tr("Start tracking (Ctrl+Return)"));
-    m_toolbarUpdate = toolbar->addAction(style->standardIcon(QStyle::SP_BrowserReload), tr("Update"));
+    m_toolbarUpdate = toolbar->addAction(QIcon(), tr("Update"));
     m_toolbarUpdate->setObjectName(QStringLiteral("tbitem-update"));
     m_toolbarUpdate->setToolTip(tr("Update the running activity's text (Ctrl+Shift+Return)"));
-    m_toolbarStop = toolbar->addAction(stopIcon(palette()), tr("Stop"));
+    m_toolbarStop = toolbar->addAction(QIcon(), tr("Stop"));
     m_toolbarStop->setObjectName(QStringLiteral("tbitem-stop"));
     m_toolbarStop->setToolTip(tr("Stop tracking (Ctrl+.)"));
 
     connect(m_toolbarStart, &QAction::triggered, this, [this] { Q_EMIT startRequested(false); });
     connect(m_toolbarUpdate, &QAction::triggered, this, [this] { Q_EMIT updateRequested(false); });
     connect(m_toolbarStop, &QAction::triggered, this, &MainWindow::stopRequested);
+    updateToolbarIcons();
+}
+
+void MainWindow::updateToolbarIcons()
+{
+    if (!m_toolbarStop)
+        return;
+    const QPalette colours = palette();
+    m_toolbarStart->setIcon(
+        PaletteIcon::standard(QStyle::SP_MediaPlay, QStringLiteral("media-playback-start"), colours));
+    m_toolbarUpdate->setIcon(
+        PaletteIcon::standard(QStyle::SP_BrowserReload, QStringLiteral("view-refresh"), colours));
+    m_toolbarStop->setIcon(
+        PaletteIcon::standard(QStyle::SP_MediaStop, QStringLiteral("media-playback-stop"), colours));
 }
 
 void MainWindow::buildMenuBar()
@@ -330,8 +311,7 @@ void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        if (m_toolbarStop) // drawn in the palette's colours
-            m_toolbarStop->setIcon(stopIcon(palette()));
+        updateToolbarIcons();
     }
     if (event->type() == QEvent::ActivationChange) {
         m_mainWindowAction->setChecked(isActiveWindow());

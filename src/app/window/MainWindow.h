@@ -92,6 +92,7 @@ protected:
 private:
     void buildCentralArea();
     void buildToolBar();
+    void updateToolbarIcons();
     void buildMenuBar();
     KeyboardAwareAction *makeAction(const QString &text, const QKeySequence &shortcut);
     void fillRecentMenu();

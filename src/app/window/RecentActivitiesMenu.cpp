@@ -1,4 +1,5 @@
 #include "app/window/RecentActivitiesMenu.h"
+#include "widgets/PaletteIcon.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,7 +20,9 @@ void fill(QMenu *menu, const RecentActivityList &recent, bool startTrack,
         QAction *action = menu->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setData(entry.text);
         if (startTrack && entry.isCurrent) {
-            action->setIcon(QApplication::style()->standardIcon(QStyle::SP_MediaPlay));
+            action->setIcon(PaletteIcon::standard(QStyle::SP_MediaPlay,
+                                                  QStringLiteral("media-playback-start"), menu->palette(),
+                                                  QPalette::Text));
             action->setEnabled(false);
             continue;
         }
