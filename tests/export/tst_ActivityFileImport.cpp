@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
 
 namespace {
