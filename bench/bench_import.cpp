@@ -119,12 +119,13 @@ void BM_ImportLikeCommand(benchmark::State &state)
         importStore.setRemoveFilesOnDestruction(true);
         importStore.ensurePersistentStore();
         PdError error;
+        const QStringList indexes = ImportStore::dropIndexesWhileEmpty(*importStore.store());
         ActivityXMLReader::readFileInBatches(xml, ActivityFileImport::batchSize, [&](const auto &batch) {
             std::unique_ptr<Context> context = importStore.store()->newContext(false);
             ActivityXMLReader::upsertRecords(batch, *context, &error);
             return !error.isError();
         });
-        if (error)
+        if (error || !ImportStore::rebuildIndexes(*importStore.store(), indexes).isEmpty())
             state.SkipWithError("reading failed");
         copyIntoNewStore(state, *importStore.store(), clock, folder.path());
     }

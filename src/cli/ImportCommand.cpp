@@ -99,6 +99,7 @@ QString mergedLine(int merged)
 std::optional<int> readXml(const QString &filePath, ImportStore &importStore, int *merged)
 {
     PdError insertError;
+    const QStringList deferredIndexes = ImportStore::dropIndexesWhileEmpty(*importStore.store());
     ActivityXMLReader::Result read = ActivityXMLReader::readFileInBatches(
         filePath, BatchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
             // A context per batch: its objects go with it.
@@ -106,6 +107,9 @@ std::optional<int> readXml(const QString &filePath, ImportStore &importStore, in
             *merged += ActivityXMLReader::upsertRecords(batch, *context, &insertError);
             return !insertError.isError();
         });
+    if (const QString failure = ImportStore::rebuildIndexes(*importStore.store(), deferredIndexes);
+        !failure.isEmpty() && !insertError)
+        insertError = PdError::make(QStringLiteral("PDImportErrorDomain"), 3, failure);
     if (insertError)
         return CliStatus::fail(Verb,
                                QStringLiteral("%1 holds activities that cannot be stored: %2")

@@ -1,4 +1,5 @@
 #include "export/ActivityFileImport.h"
+#include "export/ImportStore.h"
 #include "platform/Logging.h"
 
 #include "core/store/Context.h"
@@ -132,6 +133,25 @@ ActivityFileImport::Result ActivityFileImport::readIntoStore(const QString &file
                                                              ObjectStore &importStore,
                                                              const Progress &progress,
                                                              ForeignImport::Format format)
+{
+    const QStringList deferredIndexes = ImportStore::dropIndexesWhileEmpty(importStore);
+    Result result = readAnyIntoStore(filePath, importStore, progress, format);
+    // A failed read has emptied the store already; the indexes come back either way.
+    if (const QString failure = ImportStore::rebuildIndexes(importStore, deferredIndexes);
+        !failure.isEmpty() && result.ok()) {
+        result.status = ActivityXMLReader::Status::StoreFailed;
+        result.message = failure;
+        result.activities = 0;
+        result.merged = 0;
+        emptyStore(importStore);
+    }
+    return result;
+}
+
+ActivityFileImport::Result ActivityFileImport::readAnyIntoStore(const QString &filePath,
+                                                                ObjectStore &importStore,
+                                                                const Progress &progress,
+                                                                ForeignImport::Format format)
 {
     if (format == ForeignImport::Format::Unknown && !startsLikeXml(filePath))
         format = ForeignImport::detect(filePath);

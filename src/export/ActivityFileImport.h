@@ -55,4 +55,8 @@ public:
     static Result readIntoStore(const QString &filePath, ObjectStore &importStore,
                                 const Progress &progress = {},
                                 ForeignImport::Format format = ForeignImport::Format::Unknown);
+
+private:
+    static Result readAnyIntoStore(const QString &filePath, ObjectStore &importStore,
+                                   const Progress &progress, ForeignImport::Format format);
 };

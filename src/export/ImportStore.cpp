@@ -1,12 +1,17 @@
 #include "export/ImportStore.h"
 
+#include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cerrno>
 #include <csignal>
@@ -83,6 +88,61 @@ bool ImportStore::ensurePersistentStore(PdError *error)
     m_store = std::move(opened).value();
     m_store->setScratch(true);
     return true;
+}
+
+QStringList ImportStore::dropIndexesWhileEmpty(ObjectStore &importStore)
+{
+    SQLite::Database &database = importStore.mainContext().database();
+    QStringList names;
+    QStringList statements;
+    try {
+        {
+            SQLite::Statement rows(database, "SELECT EXISTS (SELECT 1 FROM activity)");
+            if (!rows.executeStep() || rows.getColumn(0).getInt() != 0)
+                return {};
+        }
+        SQLite::Statement indexes(database,
+                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL AND "
+                                  "name <> 'activity_uid'");
+        while (indexes.executeStep()) {
+            names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
+            statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
+        }
+        database.exec("BEGIN IMMEDIATE");
+        for (const QString &name : std::as_const(names))
+            database.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
+        database.exec("COMMIT");
+    } catch (const std::exception &e) {
+        // Reading with the indexes in place is only slower.
+        qCWarning(lcExport, "Deferring the import store's indexes failed: %s", e.what());
+        try {
+            database.exec("ROLLBACK"); // throws when no transaction was open
+        } catch (const std::exception &) {
+        }
+        return {};
+    }
+    return statements;
+}
+
+QString ImportStore::rebuildIndexes(ObjectStore &importStore, const QStringList &statements)
+{
+    if (statements.isEmpty())
+        return {};
+    SQLite::Database &database = importStore.mainContext().database();
+    try {
+        database.exec("BEGIN IMMEDIATE");
+        for (const QString &statement : statements)
+            database.exec(statement.toStdString());
+        database.exec("COMMIT");
+    } catch (const std::exception &e) {
+        try {
+            database.exec("ROLLBACK");
+        } catch (const std::exception &) {
+        }
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 Context *ImportStore::importManagedObjectContext() const

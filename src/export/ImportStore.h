@@ -3,6 +3,7 @@
 #include "core/PdError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -34,6 +35,14 @@ public:
     // whose process has ended, as one killed during an import leaves them; answers how many. Making a new
     // import store does this first.
     static int removeStaleFiles(const QString &folder = {});
+
+    // While an empty store fills, SQLite would keep every secondary index of the activities up to date
+    // row by row; building them once at the end is several times cheaper. These drop them when the
+    // store holds no activity (all but the uid index, which finds the activity a repeated uid replaces)
+    // and answer the statements that rebuild them; rebuildIndexes() answers the reason it failed, empty
+    // on success. Dropping is skipped when it fails: the read is only slower.
+    static QStringList dropIndexesWhileEmpty(ObjectStore &store);
+    static QString rebuildIndexes(ObjectStore &store, const QStringList &statements);
 
     // Remove the store file and its companions when this object goes away (off by default).
     void setRemoveFilesOnDestruction(bool remove) { m_removeFiles = remove; }

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
 namespace {
 
 // A file of `count` activities on one line, as exports write them, every one of project Acme; `tail`
@@ -26,6 +29,19 @@ QString writeFile(const ExportFixture &fixture, int count, const QByteArray &tai
     return path;
 }
 
+// The store's indexes with their definitions, to tell that a read leaves them as it found them.
+QStringList indexes(Context &context)
+{
+    QStringList found;
+    SQLite::Statement rows(
+        context.database(),
+        "SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+        "NULL ORDER BY name");
+    while (rows.executeStep())
+        found.append(QString::fromUtf8(rows.getColumn(0).getText()));
+    return found;
+}
+
 } // namespace
 
 // Reading a file into the import preview's store, off the main thread.
@@ -39,6 +55,7 @@ private Q_SLOTS:
         ExportFixture import;
         const int count = ActivityFileImport::batchSize * 2 + 10;
         const QString path = writeFile(import, count);
+        const QStringList indexesBefore = indexes(import.context());
         QList<qint64> done;
         qint64 lastTotal = -1;
         const ActivityFileImport::Result result =
@@ -56,6 +73,7 @@ private Q_SLOTS:
         QCOMPARE(done.last(), lastTotal);
         QCOMPARE(lastTotal, count);
         QCOMPARE(done.first(), ActivityFileImport::batchSize);
+        QCOMPARE(indexes(import.context()), indexesBefore);
     }
 
     void cancelledOrFailedReadsLeaveTheStoreEmpty_data()
@@ -78,6 +96,7 @@ private Q_SLOTS:
 
         ExportFixture import;
         const QString path = writeFile(import, ActivityFileImport::batchSize + 10, tail);
+        const QStringList indexesBefore = indexes(import.context());
         int calls = 0;
         const ActivityFileImport::Result result =
             ActivityFileImport::readIntoStore(path, import.store(), [&](qint64, qint64) {
@@ -91,6 +110,7 @@ private Q_SLOTS:
         QCOMPARE(result.activities, 0);
         QCOMPARE(import.context().count(EntityType::Activity).value(), qint64(0));
         QCOMPARE(import.context().count(EntityType::Project).value(), qint64(0));
+        QCOMPARE(indexes(import.context()), indexesBefore);
     }
 };
 
