@@ -110,13 +110,13 @@ bool isWritable(const QString &uid, const QDateTime &from, const QDateTime &to, 
     return violation.isNull();
 }
 
-template <class Items> QString hashOf(const Items &items)
+QString hashOfStamps(const QList<ActivityStamp> &stamps)
 {
-    QList<ActivityHashItem> hashItems;
-    hashItems.reserve(items.size());
-    for (const auto &item : items)
-        hashItems.append(ActivityHashItem(item.uid, item.modifiedAt));
-    return ActivityHashItem::hashForItems(hashItems);
+    QList<ActivityHashItem> items;
+    items.reserve(stamps.size());
+    for (const ActivityStamp &stamp : stamps)
+        items.append(ActivityHashItem(stamp.uid, stamp.modifiedAt));
+    return ActivityHashItem::hashForItems(items);
 }
 
 QString hashOfActivities(const QList<Activity *> &activities)
@@ -205,7 +205,7 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
         return result;
     }
 
-    result.hash = hashOf(stamps);
+    result.hash = hashOfStamps(stamps);
     const PdResult<qint64> unchanged = SyncRecords(m_context).countFilesWithHash(name, result.hash);
     if (!unchanged)
         return SyncFailure::storage(QStringLiteral("21"), unchanged.error());
