@@ -100,22 +100,81 @@ PdResult<PDMonthYearRange> SyncMonthFiles::monthsToExport()
     return range;
 }
 
+namespace {
+
+bool isWritable(const QString &uid, const QDateTime &from, const QDateTime &to, QString *broken = nullptr)
+{
+    const QString violation = ActivityRules::violation(uid, from, to);
+    if (broken)
+        *broken = violation;
+    return violation.isNull();
+}
+
+QString hashOfStamps(const QList<ActivityStamp> &stamps)
+{
+    QList<ActivityHashItem> items;
+    items.reserve(stamps.size());
+    for (const ActivityStamp &stamp : stamps)
+        items.append(ActivityHashItem(stamp.uid, stamp.modifiedAt));
+    return ActivityHashItem::hashForItems(items);
+}
+
+QString hashOfActivities(const QList<Activity *> &activities)
+{
+    QList<ActivityHashItem> items;
+    items.reserve(activities.size());
+    for (const Activity *activity : activities)
+        items.append(ActivityHashItem(activity->uid(), activity->modifiedAt()));
+    return ActivityHashItem::hashForItems(items);
+}
+
+} // namespace
+
+// Most months are unchanged, and their hash needs only each activity's uid and times: those are read
+// without loading the activities. Loaded objects with unsaved changes differ from the store, so then
+// the stamps come from the objects.
+PdResult<QList<ActivityStamp>> SyncMonthFiles::monthStamps(const PDMonthDateRange &month)
+{
+    if (!m_context.hasChanges())
+        return SyncRecords(m_context).activityStampsOfMonth(month, m_currentActivityID);
+    const PdResult<QList<Activity *>> stored =
+        SyncRecords(m_context).activitiesOfMonth(month, m_currentActivityID);
+    if (!stored)
+        return stored.error();
+    QList<ActivityStamp> stamps;
+    stamps.reserve(stored->size());
+    for (const Activity *activity : *stored)
+        stamps.append({activity->uid(), activity->modifiedAt(), activity->timeFrom(), activity->timeTo()});
+    return stamps;
+}
+
 // The activities that every reader accepts: one that breaks the activity rules (stored before they
 // applied) stays here and is never written.
+QList<ActivityStamp> SyncMonthFiles::writableStamps(const QList<ActivityStamp> &stamps)
+{
+    QList<ActivityStamp> writable;
+    writable.reserve(stamps.size());
+    for (const ActivityStamp &stamp : stamps) {
+        QString broken;
+        if (isWritable(stamp.uid, stamp.timeFrom, stamp.timeTo, &broken)) {
+            writable.append(stamp);
+            continue;
+        }
+        m_log(QCoreApplication::translate("SyncMonthFiles", "Not exported: activity %1: %2")
+                  .arg(stamp.uid, broken));
+        ++m_skippedElements;
+    }
+    return writable;
+}
+
+// The same choice over loaded activities; writableStamps has reported the ones left out.
 QList<Activity *> SyncMonthFiles::writableActivities(const QList<Activity *> &activities)
 {
     QList<Activity *> writable;
     writable.reserve(activities.size());
     for (Activity *activity : activities) {
-        const QString broken =
-            ActivityRules::violation(activity->uid(), activity->timeFrom(), activity->timeTo());
-        if (broken.isNull()) {
+        if (isWritable(activity->uid(), activity->timeFrom(), activity->timeTo()))
             writable.append(activity);
-            continue;
-        }
-        m_log(QCoreApplication::translate("SyncMonthFiles", "Not exported: activity %1: %2")
-                  .arg(activity->uid(), broken));
-        ++m_skippedElements;
     }
     return writable;
 }
@@ -124,17 +183,16 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
                                                                QList<PDTmpSyncFile> &recorded)
 {
     const QString name = month.name();
-    const PdResult<QList<Activity *>> stored =
-        SyncRecords(m_context).activitiesOfMonth(month, m_currentActivityID);
+    const PdResult<QList<ActivityStamp>> stored = monthStamps(month);
     if (!stored)
         return SyncFailure::storage(QStringLiteral("20"), stored.error());
-    const QList<Activity *> activities = writableActivities(*stored);
+    const QList<ActivityStamp> stamps = writableStamps(*stored);
     m_log(QCoreApplication::translate("SyncMonthFiles", "Number of activities for: %1 %2")
               .arg(name)
-              .arg(activities.size()));
+              .arg(stamps.size()));
 
     Export result;
-    if (activities.isEmpty()) {
+    if (stamps.isEmpty()) {
         const auto recordedFile =
             std::find_if(recorded.begin(), recorded.end(), [&month](const PDTmpSyncFile &file) {
                 return file.year() == month.year() && file.month() == month.month();
@@ -147,11 +205,7 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
         return result;
     }
 
-    QList<ActivityHashItem> items;
-    items.reserve(activities.size());
-    for (const Activity *activity : activities)
-        items.append(ActivityHashItem(activity->uid(), activity->modifiedAt()));
-    result.hash = ActivityHashItem::hashForItems(items);
+    result.hash = hashOfStamps(stamps);
     const PdResult<qint64> unchanged = SyncRecords(m_context).countFilesWithHash(name, result.hash);
     if (!unchanged)
         return SyncFailure::storage(QStringLiteral("21"), unchanged.error());
@@ -161,6 +215,13 @@ PdResult<SyncMonthFiles::Export> SyncMonthFiles::prepareExport(const PDMonthDate
     }
 
     m_log(QCoreApplication::translate("SyncMonthFiles", "Exporting activities for %1").arg(name));
+    const PdResult<QList<Activity *>> loaded =
+        SyncRecords(m_context).activitiesOfMonth(month, m_currentActivityID);
+    if (!loaded)
+        return SyncFailure::storage(QStringLiteral("20"), loaded.error());
+    const QList<Activity *> activities = writableActivities(*loaded);
+    // The hash recorded with the file is the hash of what the file holds.
+    result.hash = hashOfActivities(activities);
     result.path = m_cacheFolder.filePath(name + QStringLiteral(".json"));
     QString description;
     if (!SyncJson::writeFile(result.path, SyncJson::monthFileJson(activities), &description))

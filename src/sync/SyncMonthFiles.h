@@ -2,6 +2,7 @@
 
 #include "core/PdResult.h"
 #include "core/store/ObjectId.h"
+#include "core/store/SyncRecords.h"
 #include "core/time/PDMonthDateRange.h"
 #include "core/time/PDMonthYearRange.h"
 #include "sync/PDTmpSyncFile.h"
@@ -70,7 +71,9 @@ public:
     int skippedElements() const { return m_skippedElements; }
 
 private:
-    QList<Activity *> writableActivities(const QList<Activity *> &activities);
+    PdResult<QList<ActivityStamp>> monthStamps(const PDMonthDateRange &month);
+    QList<ActivityStamp> writableStamps(const QList<ActivityStamp> &stamps);
+    static QList<Activity *> writableActivities(const QList<Activity *> &activities);
     PdResult<void> saveOrRollBack(const QString &place);
 
     Context &m_context;

@@ -7,6 +7,8 @@
 
 #include "core/entities/Activity.h"
 #include "core/store/ObjectStore.h"
+#include "core/store/SyncRecords.h"
+#include "core/time/PDMonthDateRange.h"
 #include "platform/fakes/FakeClock.h"
 
 #include <QCryptographicHash>
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -235,6 +238,104 @@ private Q_SLOTS:
         QCOMPARE(ActivityHashItem::hashForItems({a2, a}), ActivityHashItem::hashForItems({a, a2}));
         QCOMPARE(hexadecimalString({}), QString());
         QCOMPARE(hexadecimalString(QByteArray("\x00\xff", 2)), QStringLiteral("00ff"));
+    }
+
+    // The stamps read straight from the store must give every month the hash its loaded activities
+    // give: stored hashes and other computers compare against it.
+    void monthStampsHashLikeLoadedActivities_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("month");
+        QTest::newRow("Berlin, into summer time") << QByteArray("Europe/Berlin") << 3;
+        QTest::newRow("Berlin, out of summer time") << QByteArray("Europe/Berlin") << 10;
+        QTest::newRow("New York, into summer time") << QByteArray("America/New_York") << 3;
+        QTest::newRow("Kolkata, half-hour offset") << QByteArray("Asia/Kolkata") << 10;
+    }
+
+    void monthStampsHashLikeLoadedActivities()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, month);
+        struct RestoreZone
+        {
+            QByteArray saved = qgetenv("TZ");
+            ~RestoreZone()
+            {
+                if (saved.isEmpty())
+                    qunsetenv("TZ");
+                else
+                    qputenv("TZ", saved);
+                tzset();
+            }
+        } restore;
+        qputenv("TZ", zone);
+        tzset();
+
+        const auto local = [month](int day, int hour, int minute, int second, int msec = 0) {
+            return QDateTime(QDate(2016, month, day), QTime(hour, minute, second, msec));
+        };
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("storedata"));
+        FakeClock clock;
+        ObjectId running;
+        {
+            auto store = ObjectStore::open(path, clock).valueOr(nullptr);
+            QVERIFY(store);
+            Context &context = store->mainContext();
+            const auto add = [&context](const QString &uid, const QDateTime &from, const QDateTime &to,
+                                        const QDateTime &modified) {
+                Activity *activity = context.insertActivity();
+                activity->setUid(uid);
+                activity->setText(QStringLiteral("work"));
+                activity->setTimeFrom(from);
+                activity->setTimeTo(to);
+                activity->setCreatedAt(from);
+                activity->setModifiedAt(modified);
+                return activity;
+            };
+            add(uidA, local(1, 0, 0, 0), local(1, 1, 0, 0), local(1, 1, 0, 0, 999));
+            // across the change of summer time in Europe and America (the last Sunday of the month, or the
+            // second Sunday of March)
+            add(uidB, local(13, 1, 30, 0), local(13, 4, 0, 0), local(13, 4, 0, 0, 1));
+            add(uidC, local(27, 1, 30, 0, 250), local(27, 3, 30, 0), local(30, 2, 30, 59, 500));
+            add(uidC, local(30, 0, 30, 0), local(30, 3, 30, 0), local(30, 1, 59, 59, 999));
+            // the same moment under another uid, and an odd modification time just before a whole second
+            add(uidB, local(30, 23, 0, 0), local(31, 0, 0, 0), local(2, 10, 0, 0).addMSecs(-1));
+            // the running one
+            Activity *current = add(QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000E"),
+                                    local(20, 8, 0, 0), local(20, 9, 0, 0), local(20, 9, 0, 0));
+            // in the next month: left out
+            add(QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000F"), local(1, 0, 0, 0).addMonths(1),
+                local(1, 1, 0, 0).addMonths(1), local(1, 1, 0, 0));
+            QVERIFY(context.save());
+            running = current->objectId();
+        }
+
+        auto store = ObjectStore::open(path, clock).valueOr(nullptr);
+        QVERIFY(store);
+        SyncRecords records(store->mainContext());
+        const PDMonthDateRange range = PDMonthDateRange::withYear(2016, uint(month)).value();
+        for (const ObjectId &excluded : {ObjectId(), running}) {
+            const QList<ActivityStamp> stamps = records.activityStampsOfMonth(range, excluded).value();
+            const QList<Activity *> activities = records.activitiesOfMonth(range, excluded).value();
+            QCOMPARE(stamps.size(), excluded.isNull() ? 6 : 5);
+            QCOMPARE(stamps.size(), activities.size());
+            QList<ActivityHashItem> fromStamps;
+            QList<ActivityHashItem> fromActivities;
+            for (qsizetype i = 0; i < stamps.size(); ++i) {
+                const Activity *activity = activities.at(i);
+                QCOMPARE(stamps.at(i).uid, activity->uid());
+                QCOMPARE(stamps.at(i).modifiedAt, activity->modifiedAt());
+                QCOMPARE(stamps.at(i).timeFrom, activity->timeFrom());
+                QCOMPARE(stamps.at(i).timeTo, activity->timeTo());
+                QCOMPARE(SyncDate::toString(stamps.at(i).modifiedAt),
+                         SyncDate::toString(activity->modifiedAt()));
+                fromStamps.append(ActivityHashItem(stamps.at(i).uid, stamps.at(i).modifiedAt));
+                fromActivities.append(ActivityHashItem(activity->uid(), activity->modifiedAt()));
+            }
+            QCOMPARE(ActivityHashItem::hashForItems(fromStamps),
+                     ActivityHashItem::hashForItems(fromActivities));
+        }
     }
 
     void dateForm_data()

@@ -4,7 +4,14 @@
 #include "core/entities/DeletedActivity.h"
 #include "core/entities/PDSyncFile.h"
 #include "core/store/Context.h"
+#include "core/store/SqlValues.h"
+#include "core/store/StoreErrors.h"
 #include "core/time/PDMonthDateRange.h"
+#include "platform/Logging.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -146,6 +153,36 @@ PdResult<QList<Activity *>> SyncRecords::activitiesOfMonth(const PDMonthDateRang
         request.arguments.append(excluded.rowId);
     }
     return fetch<Activity>(request);
+}
+
+PdResult<QList<ActivityStamp>> SyncRecords::activityStampsOfMonth(const PDMonthDateRange &month,
+                                                                  const ObjectId &excluded)
+{
+    QString sql =
+        QStringLiteral("SELECT uid, modified_at, time_from, time_to FROM activity WHERE ") + startsInMonth;
+    QVariantList arguments{month.dateFrom(), monthEnd(month)};
+    if (!excluded.isNull()) {
+        sql += QStringLiteral(" AND id != ?");
+        arguments.append(excluded.rowId);
+    }
+    sql += QStringLiteral(" ORDER BY modified_at, id");
+    QList<ActivityStamp> stamps;
+    try {
+        SQLite::Statement query(m_context.database(), sql.toStdString());
+        SqlValues::bindAll(query, arguments);
+        while (query.executeStep()) {
+            stamps.append({SqlValues::toText(SqlValues::read(query.getColumn(0))),
+                           SqlValues::toDate(SqlValues::read(query.getColumn(1))),
+                           SqlValues::toDate(SqlValues::read(query.getColumn(2))),
+                           SqlValues::toDate(SqlValues::read(query.getColumn(3)))});
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcStore, "Reading the activity stamps of a month failed: %s", e.what());
+        return PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::FetchFailed),
+                             QCoreApplication::translate("Context", "Reading the store failed: %1")
+                                 .arg(QString::fromUtf8(e.what())));
+    }
+    return stamps;
 }
 
 PdResult<qint64> SyncRecords::countActivitiesOfMonth(const PDMonthDateRange &month)

@@ -3,6 +3,7 @@
 #include "core/PdResult.h"
 #include "core/store/ObjectId.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -13,6 +14,15 @@ class DeletedActivity;
 struct FetchRequest;
 class PDMonthDateRange;
 class PDSyncFile;
+
+// What a month's hash and the activity rules read of an activity, without loading the activity.
+struct ActivityStamp
+{
+    QString uid;
+    QDateTime modifiedAt;
+    QDateTime timeFrom;
+    QDateTime timeTo;
+};
 
 // The records a sync run reads, as named queries over a context: the sync file records (one per month
 // file and one for the deleted index), the deleted activities (tombstones) and the activities by uid and
@@ -51,6 +61,10 @@ public:
     PdResult<QList<int>> monthsWithActivities();
     // The activities that start in the month, by modification time, leaving out `excluded` (when set).
     PdResult<QList<Activity *>> activitiesOfMonth(const PDMonthDateRange &month, const ObjectId &excluded);
+    // The same activities as activitiesOfMonth, in the same order, read as stamps straight from the
+    // store: pending changes of loaded objects are not seen, so use it only on a context without them.
+    PdResult<QList<ActivityStamp>> activityStampsOfMonth(const PDMonthDateRange &month,
+                                                         const ObjectId &excluded);
     PdResult<qint64> countActivitiesOfMonth(const PDMonthDateRange &month);
 
 private:
