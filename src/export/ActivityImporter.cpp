@@ -1,5 +1,7 @@
 #include "export/ActivityImporter.h"
 
+#include "core/store/ContextWriter.h"
+
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/store/Context.h"
@@ -171,20 +173,7 @@ QStringList dropIndexesOfEmptyStore(Context &context)
     if (context.count(EntityType::Activity).valueOr(-1) != 0 ||
         context.count(EntityType::DeletedActivity).valueOr(-1) != 0)
         return {};
-    QStringList names;
-    QStringList statements;
-    {
-        SQLite::Statement indexes(context.database(),
-                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL");
-        while (indexes.executeStep()) {
-            names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
-            statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
-        }
-    }
-    for (const QString &name : std::as_const(names))
-        context.database().exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
-    return statements;
+    return ContextWriter::dropActivityIndexes(context.database());
 }
 
 PdError saveFailure(const PdError &saveError)

@@ -1,5 +1,7 @@
 #include "export/ImportStore.h"
 
+#include "core/store/ContextWriter.h"
+
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
 #include "platform/Logging.h"
@@ -93,7 +95,6 @@ bool ImportStore::ensurePersistentStore(PdError *error)
 QStringList ImportStore::dropIndexesWhileEmpty(ObjectStore &importStore)
 {
     SQLite::Database &database = importStore.mainContext().database();
-    QStringList names;
     QStringList statements;
     try {
         {
@@ -101,17 +102,9 @@ QStringList ImportStore::dropIndexesWhileEmpty(ObjectStore &importStore)
             if (!rows.executeStep() || rows.getColumn(0).getInt() != 0)
                 return {};
         }
-        SQLite::Statement indexes(database,
-                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL AND "
-                                  "name <> 'activity_uid'");
-        while (indexes.executeStep()) {
-            names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
-            statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
-        }
         database.exec("BEGIN IMMEDIATE");
-        for (const QString &name : std::as_const(names))
-            database.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
+        // The uid index stays: the reader looks up repeated uids while it fills the store.
+        statements = ContextWriter::dropActivityIndexes(database, QStringLiteral("activity_uid"));
         database.exec("COMMIT");
     } catch (const std::exception &e) {
         // Reading with the indexes in place is only slower.

@@ -57,19 +57,25 @@ QStringList ContextWriter::dropActivityIndexesForBulkInsert(const QList<StoredOb
     const PdResult<qint64> stored = m_context.count(EntityType::Activity);
     if (!stored || *stored > inserts)
         return {};
+    return dropActivityIndexes(m_context.database());
+}
+
+QStringList ContextWriter::dropActivityIndexes(SQLite::Database &database, const QString &kept)
+{
     QStringList names;
     QStringList statements;
     {
-        SQLite::Statement indexes(m_context.database(),
-                                  "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                  "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL");
+        SQLite::Statement indexes(
+            database, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                      "tbl_name IN ('activity', 'activity_task') AND sql IS NOT NULL AND name <> ?");
+        indexes.bind(1, kept.toStdString());
         while (indexes.executeStep()) {
             names.append(QString::fromUtf8(indexes.getColumn(0).getText()));
             statements.append(QString::fromUtf8(indexes.getColumn(1).getText()));
         }
     }
     for (const QString &name : std::as_const(names))
-        m_context.database().exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
+        database.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name).toStdString());
     return statements;
 }
 

@@ -5,6 +5,10 @@
 
 #include <stdexcept>
 
+namespace SQLite {
+class Database;
+}
+
 class Activity;
 class Context;
 class StoredObject;
@@ -32,6 +36,10 @@ public:
     QList<StoredObject *> writePending(const QList<StoredObject *> &inserted,
                                        const QList<StoredObject *> &updated,
                                        const QList<StoredObject *> &deleted);
+
+    // Drops the indexes of the activities and their task links, but `kept`, and answers the statements
+    // that make them again. Throws what SQLite throws.
+    static QStringList dropActivityIndexes(SQLite::Database &database, const QString &kept = QString());
 
 private:
     QStringList dropActivityIndexesForBulkInsert(const QList<StoredObject *> &inserted);
