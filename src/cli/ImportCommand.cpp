@@ -95,8 +95,9 @@ QString mergedLine(int merged)
         .arg(merged == 1 ? QString() : QStringLiteral("s"));
 }
 
-// Reads an XML export into the import store a batch at a time; a status when that failed.
-std::optional<int> readXml(const QString &filePath, ImportStore &importStore, int *merged)
+// Reads an XML export into the import store a batch at a time; a status when that failed. The indexes
+// the store's queries use are made only when `queried`: a copy into the main store reads it whole.
+std::optional<int> readXml(const QString &filePath, ImportStore &importStore, bool queried, int *merged)
 {
     PdError insertError;
     const QStringList deferredIndexes = ImportStore::dropIndexesWhileEmpty(*importStore.store());
@@ -107,7 +108,8 @@ std::optional<int> readXml(const QString &filePath, ImportStore &importStore, in
             *merged += ActivityXMLReader::upsertRecords(batch, *context, &insertError);
             return !insertError.isError();
         });
-    if (const QString failure = ImportStore::rebuildIndexes(*importStore.store(), deferredIndexes);
+    if (const QString failure =
+            ImportStore::rebuildIndexes(*importStore.store(), queried ? deferredIndexes : QStringList());
         !failure.isEmpty() && !insertError)
         insertError = PdError::make(QStringLiteral("PDImportErrorDomain"), 3, failure);
     if (insertError)
@@ -204,7 +206,7 @@ int ImportCommand::run(const QStringList &arguments)
             CliStatus::Failure);
     int merged = 0;
     if (xml) {
-        if (const std::optional<int> status = readXml(filePath, importStore, &merged))
+        if (const std::optional<int> status = readXml(filePath, importStore, dryRun, &merged))
             return *status;
     } else if (const std::optional<int> status = readForeign(filePath, format, importStore, &merged)) {
         return *status;

@@ -1,5 +1,6 @@
 #include "export/ActivityImporter.h"
 
+#include "core/store/ActivityBulkCopy.h"
 #include "core/store/ContextWriter.h"
 
 #include "core/entities/Activity.h"
@@ -213,31 +214,29 @@ ActivityImporter::Result ActivityImporter::importActivities(const QList<Activity
     return result;
 }
 
-ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore, ObjectStore &mainStore,
-                                                       int batchSize)
+namespace {
+
+PdError transactionFailure(const ObjectStore &mainStore, const std::exception &e)
 {
-    Result result;
-    SQLite::Database &database = mainStore.mainContext().database();
+    return saveFailure(PdError::make(
+        StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::SaveFailed),
+        QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
+            .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+}
+
+void rollBackQuietly(SQLite::Database &database)
+{
     try {
-        database.exec("BEGIN IMMEDIATE");
-    } catch (const std::exception &e) {
-        result.error = saveFailure(PdError::make(
-            StoreErrors::domain, StoreErrors::SaveFailed,
-            QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
-                .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
-        return result;
+        database.exec("ROLLBACK");
+    } catch (const std::exception &) {
+        // No transaction was left open.
     }
-    // The uids of the import store are distinct, so an empty store never holds any of them.
-    QStringList indexes;
-    try {
-        indexes = dropIndexesOfEmptyStore(mainStore.mainContext());
-    } catch (const std::exception &e) {
-        result.error =
-            saveFailure(PdError::make(StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::SaveFailed),
-                                      QStringLiteral("The changes could not be saved to “%1”: %2")
-                                          .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
-    }
-    const Stored stored = indexes.isEmpty() ? Stored::Unknown : Stored::Nothing;
+}
+
+// Copies the import store object by object, a batch at a time, into the main store's open transaction.
+void copyInBatches(ObjectStore &importStore, ObjectStore &mainStore, int batchSize, Stored stored,
+                   ActivityImporter::Result &result)
+{
     qint64 lastRowId = 0;
     while (result.ok()) {
         // Fresh contexts per batch: their objects go with them, so memory stays bounded.
@@ -245,17 +244,17 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         std::unique_ptr<Context> target = mainStore.newContext(false);
         if (!source || !target) {
             result.error = noContext();
-            break;
+            return;
         }
         const PdResult<QList<Activity *>> fetched =
             source->fetch<Activity>({QStringLiteral("id > ?"), {lastRowId}, QStringLiteral("id"), batchSize});
         if (!fetched) {
             result.error = fetched.error();
-            break;
+            return;
         }
         const QList<Activity *> &batch = *fetched;
         if (batch.isEmpty())
-            break;
+            return;
         lastRowId = batch.last()->objectId().rowId;
         const Copied copied = copyInto(batch, *target, stored);
         result.count += copied.count;
@@ -263,22 +262,61 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
         if (const PdResult<void> saved = target->save(); !saved) {
             target->rollback();
             result.error = saveFailure(saved.error());
-            break;
         }
     }
+}
+
+} // namespace
+
+ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore, ObjectStore &mainStore,
+                                                       int batchSize)
+{
+    Result result;
+    if (const PdError refusal = mainStore.writeRefusal()) {
+        result.error = saveFailure(refusal);
+        return result;
+    }
+    std::unique_ptr<Context> bulkTarget = mainStore.newContext(false);
+    if (!bulkTarget) {
+        result.error = noContext();
+        return result;
+    }
+    // Attached before the transaction begins (SQLite allows no ATTACH inside one); detached at the end.
+    ActivityBulkCopy bulkCopy(*bulkTarget, importStore.filePath());
+    SQLite::Database &database = mainStore.mainContext().database();
     try {
+        database.exec("BEGIN IMMEDIATE");
+    } catch (const std::exception &e) {
+        result.error = transactionFailure(mainStore, e);
+        return result;
+    }
+    SaveNotification bulkWritten;
+    QStringList indexes;
+    try {
+        // The uids of the import store are distinct, so an empty store never holds any of them.
+        indexes = dropIndexesOfEmptyStore(mainStore.mainContext());
+        if (!indexes.isEmpty() && bulkCopy.isAttached() && bulkCopy.sourceIsCopyable())
+            result.count = bulkCopy.copy(bulkWritten);
+        else
+            copyInBatches(importStore, mainStore, batchSize,
+                          indexes.isEmpty() ? Stored::Unknown : Stored::Nothing, result);
         if (result.ok()) {
             for (const QString &index : std::as_const(indexes))
                 database.exec(index.toStdString());
         }
+    } catch (const std::exception &e) {
+        result.error = transactionFailure(mainStore, e);
+    }
+    try {
         database.exec(result.ok() ? "COMMIT" : "ROLLBACK");
     } catch (const std::exception &e) {
-        if (result.ok())
-            result.error = saveFailure(PdError::make(
-                StoreErrors::domain, StoreErrors::SaveFailed,
-                QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
-                    .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+        if (result.ok()) {
+            result.error = transactionFailure(mainStore, e);
+            rollBackQuietly(database);
+        }
     }
+    if (result.ok())
+        bulkTarget->announceWritten(bulkWritten);
     return result;
 }
 

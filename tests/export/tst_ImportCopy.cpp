@@ -2,17 +2,77 @@
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/entities/Project.h"
+#include "core/entities/Task.h"
+#include "core/store/ActivityBulkCopy.h"
 #include "core/store/Context.h"
 #include "export/ActivityImporter.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 namespace {
 
 const QDateTime nine = localTime(2016, 3, 5, 9, 0);
 const QDateTime ten = localTime(2016, 3, 5, 10, 0);
+
+// A store's activities, projects and tasks as text, independent of row ids: what a copy must reproduce.
+QStringList storedState(Context &context)
+{
+    QStringList lines;
+    SQLite::Statement activities(
+        context.database(),
+        "SELECT a.uid, a.text, a.time_from, a.time_to, a.created_at, a.modified_at, a.is_invoiced, "
+        "a.year_month, p.name, (SELECT group_concat(t.name, ',') FROM (SELECT t.name FROM activity_task l "
+        "JOIN task t ON t.id = l.task_id WHERE l.activity_id = a.id ORDER BY l.rowid) AS t) "
+        "FROM activity a LEFT JOIN project p ON p.id = a.project_id ORDER BY a.uid");
+    while (activities.executeStep()) {
+        QStringList fields;
+        for (int i = 0; i < activities.getColumnCount(); ++i)
+            fields << QString::fromUtf8(activities.getColumn(i).getString().c_str());
+        lines << fields.join(QLatin1Char('|'));
+    }
+    for (const char *table : {"project", "task"}) {
+        SQLite::Statement tags(
+            context.database(),
+            QStringLiteral("SELECT name, name_key, IFNULL(position, 'none'), visible FROM %1 "
+                           "ORDER BY id")
+                .arg(QLatin1String(table))
+                .toStdString());
+        while (tags.executeStep())
+            lines << QStringLiteral("%1 %2|%3|%4|%5")
+                         .arg(QLatin1String(table), QString::fromUtf8(tags.getColumn(0).getText()),
+                              QString::fromUtf8(tags.getColumn(1).getText()),
+                              tags.getColumn(2).getString().c_str(),
+                              QString::number(tags.getColumn(3).getInt()));
+    }
+    return lines;
+}
+
+// An import store as a file leaves it: several projects and tasks, an activity without either, a name in
+// two spellings of one key, and an activity rewritten while reading (as a repeated uid is), which leaves
+// a project and a task no activity names and puts tags in an order other than that of their rows.
+void fillImportStore(ExportFixture &import)
+{
+    import.addActivity(QStringLiteral("Offer @Acme #sales #phone"), nine, ten, true, QStringLiteral("U1"));
+    import.addActivity(QStringLiteral("Plain"), nine.addDays(1), ten.addDays(1), false, QStringLiteral("U2"));
+    import.addActivity(QStringLiteral("Fix @Jötunn #dev"), nine.addDays(2), ten.addDays(2), false,
+                       QStringLiteral("U3"));
+    Activity *rewritten = import.addActivity(QStringLiteral("Draft @Dropped #gone"), nine.addDays(3),
+                                             ten.addDays(3), false, QStringLiteral("U4"));
+    import.addActivity(QStringLiteral("Call @JÖTUNN #phone #dev #sales"), nine.addDays(4), ten.addDays(4),
+                       false, QStringLiteral("U5"));
+    import.addActivity(QStringLiteral("Plan @Early #admin"), nine.addDays(5), ten.addDays(5), false,
+                       QStringLiteral("U6"));
+    import.addActivity(QStringLiteral("Ship @Late #new"), nine.addDays(6), ten.addDays(6), false,
+                       QStringLiteral("U7"));
+    // Now the first activity naming "Late" and "new" comes before the one naming "Early" and "admin",
+    // although these were made first.
+    rewritten->setText(QStringLiteral("Draft @Late #new #dev"));
+    QVERIFY(import.context().save());
+}
 
 } // namespace
 
@@ -166,6 +226,125 @@ private Q_SLOTS:
         QCOMPARE(context.count(EntityType::Project).value(), qint64(1));
         QCOMPARE(context.activityWithUid(QStringLiteral("A"))->text(), QStringLiteral("New A @Acme"));
         QCOMPARE(context.activityWithUid(QStringLiteral("E"))->project()->name(), QStringLiteral("Acme"));
+    }
+
+    // Into a store without activities the import store is copied in SQL; the result must equal the copy
+    // object by object, tags stored beforehand and ordering by hand included.
+    void bulkCopyEqualsTheCopyOfObjects_data()
+    {
+        QTest::addColumn<bool>("orderedByHand");
+        QTest::addColumn<bool>("tagsStored");
+        QTest::newRow("new store") << false << false;
+        QTest::newRow("ordered by hand") << true << false;
+        QTest::newRow("tags stored, ordered by hand") << true << true;
+        QTest::newRow("tags stored") << false << true;
+    }
+    void bulkCopyEqualsTheCopyOfObjects()
+    {
+        QFETCH(bool, orderedByHand);
+        QFETCH(bool, tagsStored);
+        ExportFixture import;
+        fillImportStore(import);
+        if (QTest::currentTestFailed())
+            return;
+        const auto prepare = [&](ExportFixture &main) {
+            main.store().setOrderedByHand(EntityType::Project, orderedByHand);
+            main.store().setOrderedByHand(EntityType::Task, orderedByHand);
+            if (tagsStored) {
+                Project *stored = main.context().findOrCreateProject(QStringLiteral("acme"));
+                stored->setPosition(7);
+                main.context().findOrCreateTask(QStringLiteral("Unused"));
+                QVERIFY(main.context().save());
+            }
+            main.clock().advanceSecs(3600);
+        };
+        ExportFixture byObjects;
+        prepare(byObjects);
+        ExportFixture inBulk;
+        prepare(inBulk);
+
+        const QList<Activity *> source =
+            import.context().fetch<Activity>({QString(), {}, QStringLiteral("id")}).value();
+        QVERIFY(ActivityImporter::importActivities(source, byObjects.store()).ok());
+
+        std::unique_ptr<Context> target = inBulk.store().newContext(false);
+        SaveNotification written;
+        {
+            ActivityBulkCopy copy(*target, import.store().filePath());
+            QVERIFY(copy.isAttached());
+            QVERIFY(copy.sourceIsCopyable());
+            target->database().exec("BEGIN");
+            QCOMPARE(copy.copy(written), 7);
+            target->database().exec("COMMIT");
+        }
+        QCOMPARE(storedState(inBulk.context()), storedState(byObjects.context()));
+        QCOMPARE(SaveNotification::ofEntity(written.inserted, EntityType::Activity).size(), 7);
+        QCOMPARE(SaveNotification::ofEntity(written.inserted, EntityType::Project).size(),
+                 tagsStored ? 3 : 4);
+        QCOMPARE(SaveNotification::ofEntity(written.updated, EntityType::Project).size(), tagsStored ? 1 : 0);
+        // Nothing of the source stays attached.
+        QCOMPARE(inBulk.context().database().execAndGet("SELECT COUNT(*) FROM pragma_database_list").getInt(),
+                 1);
+    }
+
+    // What the bulk copy refuses to carry as it stands; the import then copies object by object, which
+    // names the fault.
+    void bulkCopyRefusesWhatTheStoreWouldNotTake_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("as read") << QString();
+        QTest::newRow("repeated uid") << QStringLiteral("UPDATE activity SET uid = 'U1' WHERE uid = 'U2'");
+        QTest::newRow("empty uid") << QStringLiteral("UPDATE activity SET uid = '' WHERE uid = 'U2'");
+        QTest::newRow("under a second") << QStringLiteral("UPDATE activity SET time_to = time_from + 0.9 "
+                                                          "WHERE uid = 'U2'");
+        QTest::newRow("no end") << QStringLiteral("UPDATE activity SET time_to = NULL WHERE uid = 'U2'");
+        QTest::newRow("year 10000") << QStringLiteral("UPDATE activity SET time_from = 253417852800, "
+                                                      "time_to = 253417856400 WHERE uid = 'U2'");
+        QTest::newRow("year 999") << QStringLiteral("UPDATE activity SET time_from = -30620000000, "
+                                                    "time_to = -30619996400 WHERE uid = 'U2'");
+    }
+    void bulkCopyRefusesWhatTheStoreWouldNotTake()
+    {
+        QFETCH(QString, damage);
+        ExportFixture import;
+        fillImportStore(import);
+        if (!damage.isEmpty())
+            import.context().database().exec(damage.toStdString());
+        ExportFixture main;
+        ActivityBulkCopy copy(main.context(), import.store().filePath());
+        QVERIFY(copy.isAttached());
+        QCOMPARE(copy.sourceIsCopyable(), damage.isEmpty());
+    }
+
+    // The import's one notification of the bulk copy reaches the main context like a save: a project it
+    // holds is renamed to the imported spelling.
+    void bulkImportIsAnnouncedOnce()
+    {
+        ExportFixture import;
+        fillImportStore(import);
+        if (QTest::currentTestFailed())
+            return;
+        ExportFixture main;
+        Project *held = main.context().findOrCreateProject(QStringLiteral("acme"));
+        QVERIFY(main.context().save());
+        QSignalSpy saved(&main.store(), &ObjectStore::saved);
+
+        const ActivityImporter::Result result = ActivityImporter::importStore(import.store(), main.store());
+        QVERIFY2(result.ok(), qPrintable(result.error.toString()));
+        QCOMPARE(result.count, 7);
+        QCOMPARE(saved.size(), 1);
+        const auto notification = saved.at(0).at(0).value<SaveNotification>();
+        QCOMPARE(SaveNotification::ofEntity(notification.inserted, EntityType::Activity).size(), 7);
+        QCOMPARE(held->name(), QStringLiteral("Acme"));
+        Activity *call = main.context().activityWithUid(QStringLiteral("U5"));
+        QVERIFY(call);
+        QCOMPARE(call->project()->name(), QStringLiteral("JÖTUNN"));
+        QStringList tasks;
+        for (const Task *task : call->tasks())
+            tasks << task->name();
+        tasks.sort();
+        QCOMPARE(tasks,
+                 QStringList({QStringLiteral("dev"), QStringLiteral("phone"), QStringLiteral("sales")}));
     }
 
     void importingTwiceAddsNothing()

@@ -455,6 +455,14 @@ PdResult<void> Context::save()
     return PdResult<void>::success();
 }
 
+void Context::announceWritten(SaveNotification written)
+{
+    if (written.isEmpty())
+        return;
+    written.source = this;
+    m_store.announceSave(written);
+}
+
 SaveNotification Context::finishSave(const QList<StoredObject *> &adopted)
 {
     SaveNotification notification;

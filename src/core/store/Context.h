@@ -77,6 +77,9 @@ public:
     // Before-save hooks, validation, then one transaction. On failure nothing is written, the pending
     // changes stay, and the error says why.
     PdResult<void> save();
+    // Tells the store's listeners about records written past this context's objects (a bulk copy), as
+    // a save tells them about its own.
+    void announceWritten(SaveNotification written);
     // Drops every pending change: new objects become invalid, changed and deleted ones are re-read.
     void rollback();
     bool hasChanges() const;
