@@ -101,11 +101,12 @@ std::optional<int> readXml(const QString &filePath, ImportStore &importStore, bo
 {
     PdError insertError;
     const QStringList deferredIndexes = ImportStore::dropIndexesWhileEmpty(*importStore.store());
+    QSet<QString> storedUids; // the import store is new
     ActivityXMLReader::Result read = ActivityXMLReader::readFileInBatches(
         filePath, BatchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
             // A context per batch: its objects go with it.
             std::unique_ptr<Context> context = importStore.store()->newContext(false);
-            *merged += ActivityXMLReader::upsertRecords(batch, *context, &insertError);
+            *merged += ActivityXMLReader::upsertRecords(batch, *context, &insertError, &storedUids);
             return !insertError.isError();
         });
     if (const QString failure =

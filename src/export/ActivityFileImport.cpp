@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -162,6 +163,10 @@ ActivityFileImport::Result ActivityFileImport::readAnyIntoStore(const QString &f
     const qint64 total = progress ? elementCount(filePath) : 0;
     qint64 read = 0;
     PdError storeError;
+    // Into an empty store only the uids read before need looking up.
+    std::optional<QSet<QString>> storedUids;
+    if (importStore.mainContext().count(EntityType::Activity).valueOr(-1) == 0)
+        storedUids.emplace();
     const ActivityXMLReader::Result reading = ActivityXMLReader::readFileInBatches(
         filePath, batchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
             read += batch.size();
@@ -178,7 +183,8 @@ ActivityFileImport::Result ActivityFileImport::readAnyIntoStore(const QString &f
                                                               "Cannot open the temporary import store."));
                 return false;
             }
-            result.merged += ActivityXMLReader::upsertRecords(batch, *context, &storeError);
+            result.merged += ActivityXMLReader::upsertRecords(batch, *context, &storeError,
+                                                              storedUids ? &*storedUids : nullptr);
             result.activities += int(batch.size());
             return !storeError.isError();
         });

@@ -38,6 +38,22 @@ QDateTime laterOccurrence(const QDateTime &moment)
     return QDateTime();
 }
 
+// The same moment and wall-clock reading with the offset fixed. Every later step asks for the moment
+// (validation, storing, the month), and a local time answers each time by asking the time zone, which is
+// the costliest part of reading a large file.
+QDateTime withFixedOffset(const QDateTime &local)
+{
+    if (!local.isValid())
+        return local;
+    const qint64 msecs = local.toMSecsSinceEpoch();
+    const qint64 wallClock = QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch();
+    const qint64 offsetSecs = (wallClock - msecs) / 1000;
+    constexpr qint64 largestOffsetSecs = 18 * 3600; // what Qt accepts as a fixed offset
+    if (offsetSecs < -largestOffsetSecs || offsetSecs > largestOffsetSecs)
+        return local;
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, static_cast<int>(offsetSecs));
+}
+
 ActivityXMLReader::Record recordOf(const QXmlStreamAttributes &attributes, const UnicodeDatePattern &pattern)
 {
     ActivityXMLReader::Record record;
@@ -51,8 +67,11 @@ ActivityXMLReader::Record recordOf(const QXmlStreamAttributes &attributes, const
                         : QDateTime();
     // Files carry local times without offset: an end in the repeated hour that reads as lying before
     // the start means its second occurrence.
+    record.timeFrom = withFixedOffset(record.timeFrom);
+    const QDateTime timeTo = record.timeTo;
+    record.timeTo = withFixedOffset(timeTo);
     if (record.timeFrom.isValid() && record.timeTo.isValid() && record.timeTo <= record.timeFrom) {
-        const QDateTime later = laterOccurrence(record.timeTo);
+        const QDateTime later = withFixedOffset(laterOccurrence(timeTo));
         if (later.isValid() && later > record.timeFrom)
             record.timeTo = later;
     }
@@ -269,15 +288,17 @@ QList<Activity *> ActivityXMLReader::insertRecords(const QList<Record> &records,
     return activities;
 }
 
-int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &context, PdError *saveError)
+int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &context, PdError *saveError,
+                                     QSet<QString> *storedSoFar)
 {
     QHash<QString, Activity *> byUid;
     constexpr qsizetype lookupSize = 500;
     for (qsizetype start = 0; start < records.size(); start += lookupSize) {
         QVariantList uids;
         for (qsizetype i = start; i < std::min(records.size(), start + lookupSize); ++i) {
-            if (!records.at(i).uid.isEmpty())
-                uids.append(records.at(i).uid);
+            const QString &uid = records.at(i).uid;
+            if (!uid.isEmpty() && (!storedSoFar || storedSoFar->contains(uid)))
+                uids.append(uid);
         }
         if (uids.isEmpty())
             continue;
@@ -310,6 +331,9 @@ int ActivityXMLReader::upsertRecords(const QList<Record> &records, Context &cont
         context.rollback();
         if (saveError)
             *saveError = saved.error();
+    } else if (storedSoFar) {
+        for (const Record &record : records)
+            storedSoFar->insert(record.uid);
     }
     return overwrote;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -87,7 +88,10 @@ public:
     // Stores the records in the context and saves: a record whose uid the store (or an earlier record)
     // has already overwrites that activity, any other is inserted (with a fresh uid when it has none).
     // Answers how many records overwrote; a failed save is returned in `saveError` and rolled back.
-    static int upsertRecords(const QList<Record> &records, Context &context, PdError *saveError);
+    // With `storedSoFar`, the store held no activities before the first batch and the set holds the uids
+    // stored since (kept up to date here): only those are looked up.
+    static int upsertRecords(const QList<Record> &records, Context &context, PdError *saveError,
+                             QSet<QString> *storedSoFar = nullptr);
 
     // Inserts one new activity per record into the context (the record's uid when it has one) and
     // saves. A failed save leaves the activities unsaved in the context and is returned in `saveError`.

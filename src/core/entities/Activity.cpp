@@ -268,7 +268,8 @@ PdError Activity::validateForSave()
         standard.subject = QVariant::fromValue(this);
     }
     if (m_timeFrom.isValid() && m_timeTo.isValid() &&
-        (!ActivityRules::isYearInRange(timeFrom()) || !ActivityRules::isYearInRange(timeTo()))) {
+        (!ActivityRules::isYearInRange(*m_timeFrom.msecs()) ||
+         !ActivityRules::isYearInRange(*m_timeTo.msecs()))) {
         PdError range = PdError::make(
             StoreErrors::validationDomain, StoreErrors::outOfRangeCode,
             QCoreApplication::translate("Activity", "The activity could not be saved."),

@@ -8,15 +8,19 @@ namespace ActivityRules {
 
 bool isYearInRange(const QDateTime &moment)
 {
+    return isYearInRange(moment.toMSecsSinceEpoch());
+}
+
+bool isYearInRange(qint64 msecsSinceEpoch)
+{
     // Far from both bounds no time zone can move the year across one: skip the local-time conversion.
     static const qint64 safeFirst =
         QDateTime(QDate(firstYear + 1, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     static const qint64 safeLast =
         QDateTime(QDate(lastYear - 1, 12, 31), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
-    const qint64 msecs = moment.toMSecsSinceEpoch();
-    if (msecs >= safeFirst && msecs <= safeLast)
+    if (msecsSinceEpoch >= safeFirst && msecsSinceEpoch <= safeLast)
         return true;
-    const int year = moment.toLocalTime().date().year();
+    const int year = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).date().year();
     return year >= firstYear && year <= lastYear;
 }
 
@@ -28,11 +32,14 @@ QString violation(const QString &uid, const QDateTime &from, const QDateTime &to
         return QCoreApplication::translate("ActivityRules", "it has no valid start");
     if (!to.isValid())
         return QCoreApplication::translate("ActivityRules", "it has no valid end");
-    if (!isYearInRange(from) || !isYearInRange(to))
+    // Each conversion of a local time to a moment asks the time zone: once per time.
+    const qint64 fromMSecs = from.toMSecsSinceEpoch();
+    const qint64 toMSecs = to.toMSecsSinceEpoch();
+    if (!isYearInRange(fromMSecs) || !isYearInRange(toMSecs))
         return QCoreApplication::translate("ActivityRules", "it lies outside the years %1 to %2")
             .arg(firstYear)
             .arg(lastYear);
-    if (DateHelpers::flooredSeconds(to) - DateHelpers::flooredSeconds(from) < 1)
+    if (DateHelpers::flooredSeconds(toMSecs) - DateHelpers::flooredSeconds(fromMSecs) < 1)
         return QCoreApplication::translate("ActivityRules", "it lasts less than one second");
     return {};
 }

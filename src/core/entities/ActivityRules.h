@@ -17,5 +17,7 @@ QString violation(const QString &uid, const QDateTime &from, const QDateTime &to
 
 // Whether the moment's local year lies within firstYear..lastYear.
 bool isYearInRange(const QDateTime &moment);
+// The same for a moment in milliseconds since 1970 (UTC).
+bool isYearInRange(qint64 msecsSinceEpoch);
 
 } // namespace ActivityRules

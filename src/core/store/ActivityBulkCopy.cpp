@@ -164,9 +164,12 @@ qint64 ActivityBulkCopy::copyActivities(SaveNotification &written)
         database,
         "INSERT INTO main.activity (id, uid, text, time_from, time_to, created_at, modified_at, is_invoiced, "
         "year_month, project_id) "
+        "WITH projects AS MATERIALIZED (SELECT sp.id AS source_id, p.id AS id FROM import_source.project AS "
+        "sp "
+        "JOIN main.project AS p ON p.name_key = sp.name_key) "
         "SELECT a.id + ?1, a.uid, a.text, a.time_from, a.time_to, ?2, ?2, a.is_invoiced, a.year_month, p.id "
-        "FROM import_source.activity AS a LEFT JOIN import_source.project AS sp ON sp.id = a.project_id "
-        "LEFT JOIN main.project AS p ON p.name_key = sp.name_key ORDER BY a.id");
+        "FROM import_source.activity AS a LEFT JOIN projects AS p ON p.source_id = a.project_id ORDER BY "
+        "a.id");
     insert.bind(1, static_cast<int64_t>(offset));
     insert.bind(2, SqlValues::fromMSecs(m_target.now().toMSecsSinceEpoch()).toDouble());
     insert.exec();
@@ -179,9 +182,10 @@ void ActivityBulkCopy::copyTaskLinks(qint64 rowIdOffset)
 {
     SQLite::Statement insert(m_target.database(),
                              "INSERT INTO main.activity_task (activity_id, task_id) "
+                             "WITH tasks AS MATERIALIZED (SELECT st.id AS source_id, t.id AS id "
+                             "FROM import_source.task AS st JOIN main.task AS t ON t.name_key = st.name_key) "
                              "SELECT l.activity_id + ?, t.id FROM import_source.activity_task AS l "
-                             "JOIN import_source.task AS st ON st.id = l.task_id "
-                             "JOIN main.task AS t ON t.name_key = st.name_key ORDER BY l.rowid");
+                             "JOIN tasks AS t ON t.source_id = l.task_id ORDER BY l.rowid");
     insert.bind(1, static_cast<int64_t>(rowIdOffset));
     insert.exec();
 }
