@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 namespace {
@@ -74,6 +75,49 @@ private Q_SLOTS:
         QCOMPARE(lastTotal, count);
         QCOMPARE(done.first(), ActivityFileImport::batchSize);
         QCOMPARE(indexes(import.context()), indexesBefore);
+    }
+
+    // A uid met again in a later batch overwrites the activity an earlier batch stored, whether the
+    // store was empty when reading began (only uids read before are looked up) or held it already.
+    void repeatedUidsAcrossBatchesMerge_data()
+    {
+        QTest::addColumn<bool>("storeHoldsUid");
+        QTest::newRow("empty store") << false;
+        QTest::newRow("store holds the uid") << true;
+    }
+    void repeatedUidsAcrossBatchesMerge()
+    {
+        QFETCH(bool, storeHoldsUid);
+        ExportFixture import;
+        if (storeHoldsUid)
+            import.addActivity(QStringLiteral("held @Old"), localTime(2016, 3, 1, 8, 0),
+                               localTime(2016, 3, 1, 9, 0), false, QStringLiteral("U0"));
+        const QString path = import.filePath(QStringLiteral("repeated.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<activities>\n");
+        const int count = ActivityFileImport::batchSize + 5;
+        for (int i = 0; i < count; ++i)
+            file.write(QStringLiteral("<activity uid=\"U%1\" from=\"2016-03-02T09:00:00\" "
+                                      "to=\"2016-03-02T10:00:00\">first %1 @Acme</activity>\n")
+                           .arg(i)
+                           .toUtf8());
+        // In the second batch: uid U0 again (stored by the first batch, or before).
+        file.write("<activity uid=\"U0\" from=\"2016-03-03T09:00:00\" to=\"2016-03-03T11:00:00\">"
+                   "second @Acme</activity>\n</activities>\n");
+        file.close();
+
+        const ActivityFileImport::Result result = ActivityFileImport::readIntoStore(path, import.store());
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        // New activities: the held U0 is no new one.
+        QCOMPARE(result.activities, storeHoldsUid ? count - 1 : count);
+        QCOMPARE(result.merged, storeHoldsUid ? 2 : 1);
+        QCOMPARE(import.context().count(EntityType::Activity).value(), qint64(count));
+        QCOMPARE(QString::fromUtf8(import.context()
+                                       .database()
+                                       .execAndGet("SELECT text FROM activity WHERE uid = 'U0'")
+                                       .getText()),
+                 QStringLiteral("second @Acme"));
     }
 
     void cancelledOrFailedReadsLeaveTheStoreEmpty_data()
