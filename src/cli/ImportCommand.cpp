@@ -7,6 +7,7 @@
 #include "core/entities/Activity.h"
 #include "core/report/ReportQuery.h"
 #include "core/store/Context.h"
+#include "core/store/ForeignKeysSuspended.h"
 #include "core/store/ObjectStore.h"
 #include "core/time/PDDurationTransformer.h"
 #include "export/ActivityImporter.h"
@@ -102,6 +103,8 @@ std::optional<int> readXml(const QString &filePath, ImportStore &importStore, bo
     PdError insertError;
     const QStringList deferredIndexes = ImportStore::dropIndexesWhileEmpty(*importStore.store());
     QSet<QString> storedUids; // the import store is new
+    // Reading writes activities, their projects and tasks and links between them, and deletes nothing.
+    const ForeignKeysSuspended foreignKeys(importStore.store()->mainContext().database());
     ActivityXMLReader::Result read = ActivityXMLReader::readFileInBatches(
         filePath, BatchSize, [&](const QList<ActivityXMLReader::Record> &batch) {
             // A context per batch: its objects go with it.

@@ -2,12 +2,14 @@
 
 #include "core/store/ActivityBulkCopy.h"
 #include "core/store/ContextWriter.h"
+#include "core/store/ForeignKeysSuspended.h"
 
 #include "core/entities/Activity.h"
 #include "core/entities/DeletedActivity.h"
 #include "core/store/Context.h"
 #include "core/store/ObjectStore.h"
 #include "core/store/StoreErrors.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -169,10 +171,15 @@ Copied copyInto(const QList<Activity *> &source, Context &context, Stored stored
 // without their indexes, which are made once at the end from all rows: much cheaper than inserting every
 // row into every index. Answers the statements that make them again (none when the store holds anything).
 // Inside the caller's transaction, so a rollback keeps them.
+bool holdsNoActivities(Context &context)
+{
+    return context.count(EntityType::Activity).valueOr(-1) == 0 &&
+           context.count(EntityType::DeletedActivity).valueOr(-1) == 0;
+}
+
 QStringList dropIndexesOfEmptyStore(Context &context)
 {
-    if (context.count(EntityType::Activity).valueOr(-1) != 0 ||
-        context.count(EntityType::DeletedActivity).valueOr(-1) != 0)
+    if (!holdsNoActivities(context))
         return {};
     return ContextWriter::dropActivityIndexes(context.database());
 }
@@ -222,6 +229,16 @@ PdError transactionFailure(const ObjectStore &mainStore, const std::exception &e
         StoreErrors::domain, StoreErrors::codeFor(e, StoreErrors::SaveFailed),
         QCoreApplication::translate("ActivityImporter", "The changes could not be saved to “%1”: %2")
             .arg(mainStore.filePath(), QString::fromUtf8(e.what()))));
+}
+
+bool isCopyableInBulk(const ActivityBulkCopy &bulkCopy)
+{
+    try {
+        return bulkCopy.sourceIsCopyable();
+    } catch (const std::exception &e) {
+        qCWarning(lcExport, "Checking the import store failed: %s", e.what());
+        return false;
+    }
 }
 
 void rollBackQuietly(SQLite::Database &database)
@@ -284,6 +301,12 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
     // Attached before the transaction begins (SQLite allows no ATTACH inside one); detached at the end.
     ActivityBulkCopy bulkCopy(*bulkTarget, importStore.filePath());
     SQLite::Database &database = mainStore.mainContext().database();
+    const bool bulk =
+        bulkCopy.isAttached() && holdsNoActivities(mainStore.mainContext()) && isCopyableInBulk(bulkCopy);
+    // The bulk copy refers only to rows it makes or finds itself and deletes nothing. Should another
+    // program fill the store meanwhile, the copy by objects below runs without the checks too: it
+    // deletes only tombstones, which nothing refers to.
+    ForeignKeysSuspended foreignKeys(database, bulk);
     try {
         database.exec("BEGIN IMMEDIATE");
     } catch (const std::exception &e) {
@@ -295,7 +318,7 @@ ActivityImporter::Result ActivityImporter::importStore(ObjectStore &importStore,
     try {
         // The uids of the import store are distinct, so an empty store never holds any of them.
         indexes = dropIndexesOfEmptyStore(mainStore.mainContext());
-        if (!indexes.isEmpty() && bulkCopy.isAttached() && bulkCopy.sourceIsCopyable())
+        if (bulk && !indexes.isEmpty())
             result.count = bulkCopy.copy(bulkWritten);
         else
             copyInBatches(importStore, mainStore, batchSize,

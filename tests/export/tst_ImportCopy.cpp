@@ -333,6 +333,8 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error.toString()));
         QCOMPARE(result.count, 7);
         QCOMPARE(saved.size(), 1);
+        // The copy ran without foreign key checks; the connection has them back for later deletions.
+        QCOMPARE(main.context().database().execAndGet("PRAGMA foreign_keys").getInt(), 1);
         const auto notification = saved.at(0).at(0).value<SaveNotification>();
         QCOMPARE(SaveNotification::ofEntity(notification.inserted, EntityType::Activity).size(), 7);
         QCOMPARE(held->name(), QStringLiteral("Acme"));

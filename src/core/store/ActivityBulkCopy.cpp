@@ -83,8 +83,10 @@ bool ActivityBulkCopy::sourceIsCopyable() const
     SQLite::Database &database = m_target.database();
     const QString invalid =
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM import_source.activity WHERE uid IS NULL OR uid = '' "
-                       "OR time_from IS NULL OR time_to IS NULL OR %1 - %2 <= 0 "
-                       "OR time_from < ?1 OR time_to < ?1 OR time_from >= ?2 OR time_to >= ?2)")
+                       "OR time_from IS NULL OR time_to IS NULL "
+                       "OR time_from < ?1 OR time_to < ?1 OR time_from >= ?2 OR time_to >= ?2 "
+                       // Whole seconds apart when a second or more apart: the exact test only below.
+                       "OR (time_to - time_from < 1 AND %1 - %2 <= 0))")
             .arg(flooredSeconds("time_to"), flooredSeconds("time_from"));
     SQLite::Statement invalidRows(database, invalid.toStdString());
     invalidRows.bind(1, startOfYear(ActivityRules::firstYear));
