@@ -11,6 +11,8 @@ public:
 
     // The current moment in local time.
     virtual QDateTime now() const = 0;
+    // The same moment in milliseconds since 1970 (UTC), without a trip through the local time zone.
+    virtual qint64 nowMSecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
 
     // Milliseconds on a clock that only moves while the computer is awake: it stands still during
     // suspend and ignores changes of the wall clock. Only differences between readings mean anything.

@@ -192,6 +192,10 @@ private Q_SLOTS:
         QTest::newRow("same count, other name replaces the tasks")
             << "Fix #ui #docs"
             << "Fix #ui #tests" << true << QString() << false << QStringList{"tests", "ui"};
+        QTest::newRow("more tasks than one link statement carries")
+            << "Plan #a"
+            << "Plan #t01 #t02 #t03 #t04 #t05 #t06 #t07 #t08 #t09 #t10" << true << QString() << false
+            << QStringList{"t01", "t02", "t03", "t04", "t05", "t06", "t07", "t08", "t09", "t10"};
         QTest::newRow("tags removed clears project and tasks")
             << "Fix @Acme #ui"
             << "Fix" << false << QString() << false << QStringList{};

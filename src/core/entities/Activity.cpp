@@ -207,7 +207,8 @@ void Activity::awakeFromInsert()
 {
     // Made when first read: imports replace it at once, and each one costs a system call.
     m_uidToMake = true;
-    m_createdAt = m_modifiedAt = StoredTime(context()->now());
+    // In milliseconds: a local time would ask the time zone for every new activity of an import.
+    m_createdAt = m_modifiedAt = StoredTime::fromMSecs(context()->nowMSecsSinceEpoch());
 }
 
 void Activity::awakeFromFetch()

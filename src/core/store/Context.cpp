@@ -97,6 +97,11 @@ QDateTime Context::now() const
     return m_store.clock().now();
 }
 
+qint64 Context::nowMSecsSinceEpoch() const
+{
+    return m_store.clock().nowMSecsSinceEpoch();
+}
+
 StoredObject *Context::adopt(std::unique_ptr<StoredObject> object)
 {
     m_objects.push_back(std::move(object));

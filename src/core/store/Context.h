@@ -62,6 +62,7 @@ public:
     bool isMainContext() const { return m_kind == Kind::Main; }
     // The current time of the store's clock.
     QDateTime now() const;
+    qint64 nowMSecsSinceEpoch() const;
 
     // New objects, pending until the next save.
     Activity *insertActivity();

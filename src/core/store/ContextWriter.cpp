@@ -11,8 +11,11 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include <QCoreApplication>
+#include <QVarLengthArray>
 
 QList<StoredObject *> ContextWriter::writePending(const QList<StoredObject *> &inserted,
                                                   const QList<StoredObject *> &updated,
@@ -151,14 +154,35 @@ void ContextWriter::writeTaskLinks(Activity *activity)
         clear->bind(1, activityRowId);
         clear->exec();
     }
-    StatementCache::Lease link =
-        m_context.statement("INSERT OR IGNORE INTO activity_task (activity_id, task_id) VALUES (?, ?)");
+    QVarLengthArray<int64_t, 8> taskRowIds;
     for (const Task *task : activity->tasks()) {
-        if (task->isDeleted() || task->m_rowId == 0)
-            continue;
-        link->bind(1, activityRowId);
-        link->bind(2, static_cast<int64_t>(task->m_rowId));
-        link->exec();
-        link->reset();
+        if (!task->isDeleted() && task->m_rowId != 0)
+            taskRowIds.append(task->m_rowId);
     }
+    // One statement per few links: an import writes hundreds of thousands of them.
+    constexpr qsizetype LinksPerStatement = 8;
+    for (qsizetype first = 0; first < taskRowIds.size(); first += LinksPerStatement) {
+        const qsizetype count = std::min(LinksPerStatement, taskRowIds.size() - first);
+        StatementCache::Lease link = m_context.statement(linkStatement(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            link->bind(int(2 * i + 1), activityRowId);
+            link->bind(int(2 * i + 2), taskRowIds.at(first + i));
+        }
+        link->exec();
+    }
+}
+
+// "INSERT OR IGNORE" of `count` task links, made once per count.
+const std::string &ContextWriter::linkStatement(qsizetype count)
+{
+    static const std::array<std::string, 9> statements = [] {
+        std::array<std::string, 9> made;
+        for (std::size_t n = 1; n < made.size(); ++n) {
+            made[n] = "INSERT OR IGNORE INTO activity_task (activity_id, task_id) VALUES (?, ?)";
+            for (std::size_t i = 1; i < n; ++i)
+                made[n] += ", (?, ?)";
+        }
+        return made;
+    }();
+    return statements.at(std::size_t(count));
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <stdexcept>
+#include <string>
 
 namespace SQLite {
 class Database;
@@ -46,6 +47,7 @@ private:
     void writeObject(StoredObject *object, QList<StoredObject *> &adopted);
     void adoptConflictingTag(TagEntity *tag, const char *tableName);
     void writeTaskLinks(Activity *activity);
+    static const std::string &linkStatement(qsizetype count);
 
     Context &m_context;
 };
