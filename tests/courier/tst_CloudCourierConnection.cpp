@@ -113,6 +113,7 @@ private Q_SLOTS:
     void unusualAnswers();
     void connectionsDoNotShareTokenOrFolder();
     void killedServiceGivesOneErrorThenRestarts();
+    void requestWrittenToADeadServiceFails();
     void missingServiceProgram();
     void replySentJustBeforeTheServiceEndsIsDelivered();
     void malformedReplyClosesConnection_data();
@@ -713,6 +714,52 @@ void TestCloudCourierConnection::killedServiceGivesOneErrorThenRestarts()
     QVERIFY(!again.connectionError);
     QCOMPARE(again.accountId, AccountA);
     QVERIFY(courier->processId() != firstProcess);
+}
+
+namespace {
+
+// Waits, without handling any event, until the process has ended (a zombie or reaped).
+bool waitUntilEnded(qint64 process)
+{
+    for (int i = 0; i < 500; ++i) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray line = stat.readAll();
+        const qsizetype end = line.lastIndexOf(')');
+        if (end > 0 && line.mid(end + 2, 1) == "Z")
+            return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+} // namespace
+
+// The service dies while a call waits; the next call is written before the connection has noticed and
+// finds the socket closed. Both must fail: a call left waiting for a reply would hold a sync run for ever.
+void TestCloudCourierConnection::requestWrittenToADeadServiceFails()
+{
+    m_server->failNextRequests(FakeDropboxServer::Failure::Slow, 1, {}, 3000);
+    CloudCourierConnection *courier = connect();
+    auto accountReplies = std::make_shared<Replies<AccountInfoReply>>();
+    courier->getAccountInfoWithReply(
+        [accountReplies](const AccountInfoReply &r) { accountReplies->received.append(r); });
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requests().size(), 1, ReplyTimeoutMs);
+    const qint64 process = courier->processId();
+    QVERIFY(process > 0);
+    QCOMPARE(::kill(pid_t(process), SIGKILL), 0);
+    QVERIFY(waitUntilEnded(process));
+
+    auto listingReplies = std::make_shared<Replies<ChangesReply>>();
+    courier->syncGetChangesForCursor(
+        std::nullopt, [listingReplies](const ChangesReply &r) { listingReplies->received.append(r); });
+    QTRY_COMPARE_WITH_TIMEOUT(accountReplies->received.size(), 1, ReplyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(listingReplies->received.size(), 1, ReplyTimeoutMs);
+    QVERIFY(accountReplies->received.first().connectionError);
+    QVERIFY(listingReplies->received.first().connectionError);
+    QCOMPARE(listingReplies->received.first().connectionError->code,
+             qint64(CourierConnectionError::ConnectionInterrupted));
 }
 
 void TestCloudCourierConnection::missingServiceProgram()

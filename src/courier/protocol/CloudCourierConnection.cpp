@@ -371,7 +371,11 @@ quint64 CloudCourierConnection::send(const QString &operation, QCborMap argument
     message.requestId = m_nextRequestId++;
     message.arguments = std::move(arguments);
     message.files = std::move(files);
-    return m_channel && m_channel->send(message) ? message.requestId : 0;
+    if (!m_channel || !m_channel->send(message))
+        return 0;
+    // Writing finds a service that has just died at once, and breaks the connection before this returns:
+    // the message went nowhere, and its call must fail rather than wait for a reply.
+    return m_channel ? message.requestId : 0;
 }
 
 void CloudCourierConnection::handleMessage(CourierMessage &&message)
