@@ -5,9 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
 
 #ifdef PENDULO_HAVE_FAKE_INPUT
 #include "fake-input-client-protocol.h"
@@ -117,17 +122,25 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("KWIN_WAYLAND_NO_PERMISSION_CHECKS"), QStringLiteral("1"));
         compositor.setProcessEnvironment(environment);
         compositor.setProcessChannelMode(QProcess::MergedChannels);
+        // A process group of its own: ending dbus-run-session alone would leave KWin and the session bus
+        // running after the test.
+        compositor.setChildProcessModifier([] { ::setpgid(0, 0); });
         compositor.start(QStringLiteral("dbus-run-session"),
                          {"--", copy, "--virtual", "--socket", "pendulo-idle", "--no-lockscreen",
                           "--no-global-shortcuts", "--width", "640", "--height", "480"});
         QVERIFY(compositor.waitForStarted(5000));
+        const auto endGroup = qScopeGuard([&compositor, group = pid_t(compositor.processId())] {
+            ::kill(-group, SIGTERM);
+            compositor.waitForFinished(5000);
+            for (int i = 0; i < 50 && ::kill(-group, 0) == 0; ++i)
+                QThread::msleep(100);
+            ::kill(-group, SIGKILL);
+        });
         const QString socket = folder.filePath(QStringLiteral("pendulo-idle"));
         if (!QTest::qWaitFor(
                 [&] { return QFile::exists(socket) || compositor.state() == QProcess::NotRunning; }, 20000) ||
             !QFile::exists(socket)) {
             const QByteArray output = compositor.readAll();
-            compositor.kill();
-            compositor.waitForFinished(3000);
             QSKIP(qPrintable(QStringLiteral("kwin_wayland does not run here: ") +
                              QString::fromLocal8Bit(output.right(400))));
         }
@@ -149,9 +162,6 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(idle.isIdle(), 10000);
 #endif
         }
-        compositor.terminate();
-        if (!compositor.waitForFinished(5000))
-            compositor.kill();
     }
 };
 
