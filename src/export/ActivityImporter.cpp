@@ -167,16 +167,16 @@ Copied copyInto(const QList<Activity *> &source, Context &context, Stored stored
     return copyOver(source, context, lookUp(uids, context));
 }
 
-// Into a store without activities and tombstones, the activities and their task links are inserted
-// without their indexes, which are made once at the end from all rows: much cheaper than inserting every
-// row into every index. Answers the statements that make them again (none when the store holds anything).
-// Inside the caller's transaction, so a rollback keeps them.
 bool holdsNoActivities(Context &context)
 {
     return context.count(EntityType::Activity).valueOr(-1) == 0 &&
            context.count(EntityType::DeletedActivity).valueOr(-1) == 0;
 }
 
+// Into a store without activities and tombstones, the activities and their task links are inserted
+// without their indexes, which are made once at the end from all rows: much cheaper than inserting every
+// row into every index. Answers the statements that make them again (none when the store holds anything).
+// Inside the caller's transaction, so a rollback keeps them.
 QStringList dropIndexesOfEmptyStore(Context &context)
 {
     if (!holdsNoActivities(context))

@@ -111,19 +111,31 @@ void ActivityBulkCopy::copyTags(EntityType entity, SaveNotification &written)
 {
     SQLite::Database &database = m_target.database();
     const QLatin1String table(EntityTable::of(entity).name);
-    const QString referenced = firstReferences(entity);
+    // The source's tags that activities name, each with the first activity naming it; materialized, so
+    // that the grouping runs once per statement rather than once per stored tag.
+    const QString named =
+        QStringLiteral("WITH named AS MATERIALIZED (SELECT s.id AS id, s.name AS name, "
+                       "s.name_key AS name_key, f.first AS first FROM import_source.%1 AS s "
+                       "JOIN (%2) AS f ON f.tag_id = s.id) ")
+            .arg(table, firstReferences(entity));
+    const bool tagsStored =
+        database.execAndGet(QStringLiteral("SELECT EXISTS (SELECT 1 FROM main.%1)").arg(table).toStdString())
+            .getInt() != 0;
 
     // Stored tags the activities name take the source's spelling, as a find-or-create by name would.
-    const QString renamedWhere =
-        QStringLiteral("FROM import_source.%1 AS s JOIN (%2) AS f ON f.tag_id = s.id "
-                       "WHERE s.name_key = main.%1.name_key AND s.name <> main.%1.name")
-            .arg(table, referenced);
-    written.updated +=
-        rowIds(database, entity,
-               QStringLiteral("SELECT id FROM main.%1 WHERE EXISTS (SELECT 1 %2)").arg(table, renamedWhere));
-    database.exec(QStringLiteral("UPDATE main.%1 SET name = (SELECT s.name %2) WHERE EXISTS (SELECT 1 %2)")
-                      .arg(table, renamedWhere)
-                      .toStdString());
+    if (tagsStored) {
+        const QString renamedWhere = QStringLiteral("FROM named AS s WHERE s.name_key = main.%1.name_key "
+                                                    "AND s.name <> main.%1.name")
+                                         .arg(table);
+        written.updated += rowIds(
+            database, entity,
+            named +
+                QStringLiteral("SELECT id FROM main.%1 WHERE EXISTS (SELECT 1 %2)").arg(table, renamedWhere));
+        database.exec((named + QStringLiteral("UPDATE main.%1 SET name = (SELECT s.name %2) "
+                                              "WHERE EXISTS (SELECT 1 %2)")
+                                   .arg(table, renamedWhere))
+                          .toStdString());
+    }
 
     // New tags in the order the activities meet them, positioned after the stored ones when the
     // sidebar orders them by hand.
@@ -139,14 +151,13 @@ void ActivityBulkCopy::copyTags(EntityType entity, SaveNotification &written)
                                 .arg(table)
                                 .toStdString())
                 .getInt64();
-        position = QStringLiteral("%1 + ROW_NUMBER() OVER (ORDER BY f.first, s.id) - 1").arg(firstPosition);
+        position = QStringLiteral("%1 + ROW_NUMBER() OVER (ORDER BY s.first, s.id) - 1").arg(firstPosition);
     }
-    database.exec(QStringLiteral("INSERT INTO main.%1 (name, name_key, position) "
-                                 "SELECT s.name, s.name_key, %3 FROM import_source.%1 AS s "
-                                 "JOIN (%2) AS f ON f.tag_id = s.id "
-                                 "WHERE s.name_key NOT IN (SELECT name_key FROM main.%1) "
-                                 "ORDER BY f.first, s.id")
-                      .arg(table, referenced, position)
+    database.exec((QStringLiteral("INSERT INTO main.%1 (name, name_key, position) ").arg(table) + named +
+                   QStringLiteral("SELECT s.name, s.name_key, %2 FROM named AS s "
+                                  "WHERE s.name_key NOT IN (SELECT name_key FROM main.%1) "
+                                  "ORDER BY s.first, s.id")
+                       .arg(table, position))
                       .toStdString());
     written.inserted +=
         rowIds(database, entity, QStringLiteral("SELECT id FROM main.%1 WHERE id > ?").arg(table), lastRowId);
@@ -173,7 +184,7 @@ qint64 ActivityBulkCopy::copyActivities(SaveNotification &written)
         "FROM import_source.activity AS a LEFT JOIN projects AS p ON p.source_id = a.project_id ORDER BY "
         "a.id");
     insert.bind(1, static_cast<int64_t>(offset));
-    insert.bind(2, SqlValues::fromMSecs(m_target.now().toMSecsSinceEpoch()).toDouble());
+    insert.bind(2, SqlValues::fromMSecs(m_target.nowMSecsSinceEpoch()).toDouble());
     insert.exec();
     written.inserted += rowIds(database, EntityType::Activity,
                                QStringLiteral("SELECT id FROM main.activity WHERE id > ?"), offset);
